@@ -1,0 +1,10 @@
+// The Erase menu: erase every object (reversibly, or releasing them for good)
+// or erase objects one by one.
+#pragma once
+
+#include "shell/datamodel.h"
+
+int EraseHandler(SYSINFO_TYPE* si);  // the menu loop; returns the last menu result
+void eraseAll(SYSINFO_TYPE* si);
+void eraseAllCleanup(SYSINFO_TYPE* si);
+void eraseObjects(SYSINFO_TYPE* si);

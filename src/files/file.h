@@ -1,0 +1,25 @@
+// The drawing file: a 6-byte header with the screen size and the count of
+// entries, then one record per drawing object (with its previous version when
+// it has one). Every value is little-endian on every host.
+#pragma once
+
+#include "platform/dosdir.h"
+#include "shell/datamodel.h"
+
+// Writes every object of si that is not erased to fPtr, then closes it. A write
+// that fails shows "File write error"; the file being replaced stays as it was.
+void WriteObjectFile(DosFile* fPtr, SYSINFO_TYPE* si);
+// One record of obPtr. 0 when every field was written, 1 at the first that was not.
+int writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows);
+// Adds the drawing in fPtr to the object list of si, draws it, closes fPtr.
+// Damaged files are refused with a message; objects read before the damage stay.
+void ReadObjectFile(DosFile* fPtr, SYSINFO_TYPE* si);
+// Fits an object read from a file to this screen: stretches x and y when the
+// file came from a screen of another size, then derives the screen points.
+void MapAndScale(OBJECT_TYPE* obPtr, float scalex, float scaley, int rescale);
+
+// Saves the drawing to a new file in the current directory
+// ("KORVEL-RECOVERY-N.CAD", the first N free) before the program is stopped
+// from outside. The name goes into name (size bytes). With no objects nothing is
+// written, name is empty and the result true; false when the file failed.
+bool WriteRecoveryDrawing(char* name, int size);
