@@ -1,0 +1,56 @@
+// The pointer: the mouse driver's services, or, when no driver answers, a
+// keyboard-driven pointer with a soft cursor drawn by the program.
+#pragma once
+
+// Button numbers.
+enum { LEFT_BUTTON = 0, RIGHT_BUTTON = 1, EITHER_BUTTON = 2 };
+
+// Mouse driver services (AX values).
+enum {
+    MOUSE_RESET = 0,
+    MOUSE_SHOW = 1,
+    MOUSE_HIDE = 2,
+    MOUSE_POSITION = 3,
+    MOUSE_SET_POSITION = 4,
+    MOUSE_PRESS_DATA = 5,
+};
+
+extern int mouseexists;  // 1 driver, 0 keyboard emulation
+
+// Returns 1 with a driver, 0 when the keyboard emulation took over.
+int initmouse();
+int resetmouse();
+void movemouse(int x, int y);
+// With the emulation both toggle the soft cursor: callers alternate them.
+void hidemouse();
+void showmouse();
+void getmousecoords(int* x, int* y);
+// 1 when the button (0 left, 1 right, 2 either) was pressed since the last query.
+int mousebuttonpressed(int whichbutton);
+int testbutton(int testtype, int whichbutton);
+int mouseinbox(int left, int top, int right, int bottom, int x, int y);
+// Loads AX..DX from the four integers, runs the driver service, stores them back.
+void mouse(int* m1, int* m2, int* m3, int* m4);
+
+// The keyboard-driven pointer's state and steps, open for tests.
+namespace mouse_emulation {
+constexpr int kCursorSize = 9;  // the soft cursor's square, 9 by 9 pixels
+constexpr int kMaxStep = 32;
+
+extern int _cx, _cy;  // position, also the soft cursor's top-left corner
+extern int _cinc;     // step per key press
+extern int _cminx, _cmaxx, _cminy, _cmaxy;
+extern int _lbuttonpress, _rbuttonpress;  // 1 = down
+extern int _numlpress, _numrpress;        // presses not yet reported
+extern void* _cursor;
+extern void* _undercursor;
+extern int _cursoron;
+
+void _initcursor();
+void _drawcursor(int x, int y);
+void _togglecursor();
+int _getkb();
+// 0 nothing/moved, negative when the asked button was pressed, else the key.
+int _getkbinteraction(int whichbutton);
+int _simulatedbuttonpressed(int whichbutton);
+}  // namespace mouse_emulation
