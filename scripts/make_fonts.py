@@ -171,6 +171,8 @@ def glyph_comment(code, char):
         return "0x00"
     if code == 0x20:
         return "0x20 space"
+    if code == 0x5C:
+        return "0x5C backslash"  # a bare one would continue the comment onto the next line
     if code == 0xFF:
         return "0xFF no-break space"
     return f"0x{code:02X} {chr(char)}"
