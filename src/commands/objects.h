@@ -5,18 +5,32 @@
 
 #include "shell/datamodel.h"
 
+// Menu item arrays (null-terminated) and their selection-type strings.
+extern const char* const objectsMenu[];
+extern const char* const objectsMenuSel;
+extern const char* const objectHelp[];  // shown with only its last row answering
+extern const char* const objectScaleMenu[];
+extern const char* const objectScaleMenuSel;
+extern const char* const objectRotateMenu[];
+extern const char* const objectRotateSel;
+extern const char* const objectSpinMenu[];
+extern const char* const objectSpinMenuSel;
+extern const char* const objectCleanup[];
+extern const char* const objectCleanupSel;
+
 // Runs the Objects pop-up until "Done" or a dismissal; returns the last menu
 // result (11 after "Done", -2 after a dismissal).
 int ObjectsHandler(SYSINFO_TYPE* si);
 
-// Help box of the Objects menu (shown without saving the screen beneath).
-void objectHelp();
-
+// Move, Copy and Scale repeat object after object until the user cancels;
+// Rotate and 3-D handle one object.
 void objectsMove(SYSINFO_TYPE* si);
 void objectsCopy(SYSINFO_TYPE* si);
 void objectsScale(SYSINFO_TYPE* si);
 void objectsRotate(SYSINFO_TYPE* si);
 void objects3D(SYSINFO_TYPE* si);
+
+// Work on the versions kept of each object.
 void objectsUndo(SYSINFO_TYPE* si);
 void objectsUnerase(SYSINFO_TYPE* si);
 void objectsCleanup(SYSINFO_TYPE* si);
@@ -25,5 +39,6 @@ void objectsAnimate(SYSINFO_TYPE* si);
 // Reads a decimal floating-point number the way the angle prompt needs it:
 // leading blanks skipped, optional sign, digits with an optional decimal point
 // and exponent, stopping at the first character that does not fit. Text
-// without a number gives 0. Independent of the C locale.
+// without a number gives 0; beyond the range of a double, plus or minus
+// infinity (or 0 for underflow). Independent of the C locale.
 double ParseDecimalNumber(const char* text);
