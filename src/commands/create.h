@@ -17,7 +17,32 @@ void createCircle(SYSINFO_TYPE* si);
 // box_flag 1 keeps the figure square (Box), 0 lets it take any proportions (Rectangle).
 void createBoxOrRect(SYSINFO_TYPE* si, int box_flag);
 
+// ---- Pieces the Create tools share -------------------------------------------
+
+// Shown when a polygon, point group or paint stroke has taken kMaxObjectPoints
+// points and the object is made from them.
+extern const char* const createLimitMsg;
+// Puts createLimitMsg on the status line in the error colour, with the error tone.
+void ReportCreateLimit(SYSINFO_TYPE* si);
+
+// A command's point buffer: a heap block grown by exactly one point at a time.
+struct CREATE_POINTS_TYPE {
+    VIEW_COORD_TYPE* polyPts;
+    int totalPts;
+};
+
+// Appends one point; false (buffer and count unchanged) when the block cannot grow.
+bool AppendCreatePoint(CREATE_POINTS_TYPE* buf, VIEW_COORD_TYPE pt);
+void ReleaseCreatePoints(CREATE_POINTS_TYPE* buf);
+
+enum NEW_OBJECT_RESULT { NEW_OBJECT_MADE, NEW_OBJECT_NO_SLOT, NEW_OBJECT_NOT_CREATED };
+
+// Takes a free slot and makes an empty OP_CREATE object of kind ident with numpts
+// points in it. The failures have been reported to the user already; when the
+// object could not be made, the count of active objects is lowered again.
+NEW_OBJECT_RESULT NewCreateObject(SYSINFO_TYPE* si, int ident, int numpts, OBJECT_TYPE** made);
+
 // Thins a finished paint stroke in place: keeps points 0, t, 2t, ... and then the
-// stroke's last point again. The buffer must hold room for count + 1 points; returns
+// stroke's last point again. The buffer must have room for count + 1 points; returns
 // the new count. With t 0 the stroke is left as it is.
 int ThinPaintStroke(VIEW_COORD_TYPE* pts, int count, int t);
