@@ -1,0 +1,144 @@
+#include "shell/objlist.h"
+
+#include <cstring>
+
+#include "engine/objops.h"
+#include "platform/bgi.h"
+#include "platform/heap.h"
+#include "shell/shell.h"
+#include "startup/lab.h"
+#include "ui/menu.h"
+#include "ui/mouse.h"
+
+namespace {
+
+constexpr int kMaxSlots = 32767;  // TotalObjects is a signed 16-bit count
+constexpr size_t kMaxPickText = 50;
+
+// The lowest empty slot, or -1 when every slot is taken.
+int FindEmptySlot() {
+    for (int i = 0; i < Si.TotalObjects; ++i)
+        if (Si.ObjectList[i] == nullptr) return i;
+    return -1;
+}
+
+// One more slot at the end of the list; false (list unchanged) without memory.
+bool GrowObjectList() {
+    if (Si.TotalObjects >= kMaxSlots) return false;
+    const unsigned long bytes = (Si.TotalObjects + 1UL) * sizeof(OBJECT_TYPE*);
+    auto* grown = static_cast<OBJECT_TYPE**>(farrealloc(Si.ObjectList, bytes));
+    if (grown == nullptr) return false;
+    Si.ObjectList = grown;
+    Si.ObjectList[Si.TotalObjects] = nullptr;
+    ++Si.TotalObjects;
+    return true;
+}
+
+bool IsShown(const OBJECT_TYPE* ob) {
+    return ob != nullptr && ob->Operation != OP_ERASED;
+}
+
+// Among the shown objects whose box holds pos, the one with the smallest box;
+// the lower slot wins a tie.
+int FindSmallestHit(VIEW_COORD_TYPE pos) {
+    int candidate = -1;
+    float candidateArea = 0.0f;
+    for (int i = 0; i < Si.TotalObjects; ++i) {
+        const OBJECT_TYPE* ob = Si.ObjectList[i];
+        if (!IsShown(ob)) continue;
+        if (!mouseinbox(ob->sMin.x, ob->sMin.y, ob->sMax.x, ob->sMax.y, pos.x, pos.y)) continue;
+        const float area = static_cast<float>(ob->sMax.x - ob->sMin.x) *
+                           static_cast<float>(ob->sMax.y - ob->sMin.y);
+        if (candidate < 0 || area < candidateArea) {
+            candidate = i;
+            candidateArea = area;
+        }
+    }
+    return candidate;
+}
+
+}  // namespace
+
+int GetObjectIndex() {
+    int index = FindEmptySlot();
+    if (index < 0) {
+        if (!GrowObjectList()) {
+            ReportNoMemory();
+            return -1;
+        }
+        index = Si.TotalObjects - 1;
+    }
+    ++Si.TotalActiveObjects;
+    return index;
+}
+
+void DestroyAllObjects() {
+    for (int i = 0; i < Si.TotalObjects; ++i) DestroyObject(&Si.ObjectList[i]);
+    // The array itself stays: the next new object regrows the list from one slot.
+    Si.TotalObjects = 0;
+    Si.TotalActiveObjects = 0;
+    RedrawDisplay(Si.ObjectColor);
+}
+
+int SelectObject(const char* msg) {
+    char prompt[96] = "Pick object ";
+    std::strncat(prompt, msg != nullptr ? msg : "", kMaxPickText);
+    std::strcat(prompt, ", LFT-OK RT-CANCEL");
+    StatusLine(prompt, Si.MenuColor);
+    for (;;) {
+        VIEW_COORD_TYPE pos{};
+        int button = 0;
+        GetPoint(nullptr, &pos, &button, Si.ShowMousePos);
+        if (button == 1) {
+            StatusLine("Cancel Object Select", 15);
+            return -1;
+        }
+        StatusLine("Searching Object List", 15);
+        const int hit = FindSmallestHit(pos);
+        if (hit >= 0) return hit;
+        StatusLine("Object not found. RIGHT=CANCEL", Si.MenuColor);
+    }
+}
+
+void RedrawDisplay(int color) {
+    ClearWorkArea();
+    if (Si.TotalActiveObjects == 0) return;
+    for (int i = 0; i < Si.TotalObjects; ++i)
+        if (IsShown(Si.ObjectList[i])) DrawObject(Si.ObjectList[i], color);
+}
+
+void InizObject(OBJECT_TYPE* obPtr, int totalPts, const VIEW_COORD_TYPE* sPtr) {
+    if (obPtr == nullptr) return;
+    // Never write beyond the arrays the object was made with.
+    if (totalPts > obPtr->NumPts) totalPts = obPtr->NumPts;
+    for (int i = 0; i < totalPts; ++i) {
+        obPtr->vPts[i].x = static_cast<float>(sPtr[i].x);
+        obPtr->vPts[i].y = static_cast<float>(sPtr[i].y);
+        obPtr->sPts[i] = sPtr[i];
+    }
+    CenterMinMaxObject(obPtr);
+    DrawObject(obPtr, Si.ObjectColor);
+}
+
+void FrameObject(OBJECT_TYPE* obPtr, int showcenter) {
+    if (obPtr == nullptr) return;
+    setcolor(Si.ObjectColor);
+    Lsetwritemode(1);
+    Mhidemouse();
+    const int minx = obPtr->sMin.x, miny = obPtr->sMin.y;
+    const int maxx = obPtr->sMax.x, maxy = obPtr->sMax.y;
+    box(minx - 1, miny - 1, maxx + 1, maxy + 1, Si.ObjectColor, 0);
+    if (showcenter == 1) {
+        VIEW_COORD_TYPE c;
+        MapToScreen(&obPtr->vCenter, &c);
+        const int cx = c.x, cy = c.y;
+        line(cx - 2, cy - 2, cx + 2, cy + 2);
+        line(cx - 2, cy + 2, cx + 2, cy - 2);
+        line(minx, cy, minx + 2, cy);
+        line(maxx, cy, maxx - 2, cy);
+        line(cx, miny, cx, miny + 2);
+        line(cx, maxy, cx, maxy - 2);
+    }
+    Mshowmouse();
+    Lsetwritemode(0);
+}
