@@ -1,0 +1,385 @@
+// Drawing files. Every value is encoded byte by byte, low byte first, so a file
+// reads the same on any host. The reader trusts nothing in the file: every
+// count and size is checked before anything is made from it.
+#include "files/file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/objops.h"
+#include "platform/bgi.h"
+#include "shell/objlist.h"
+#include "ui/menu.h"
+
+namespace {
+
+constexpr size_t kValueBytes = 2;
+constexpr size_t kCoordBytes = 4;
+constexpr size_t kVectorBytes = 16;
+constexpr size_t kHeaderBytes = 6;
+constexpr size_t kRecordBytes = 74;  // a record without its points
+constexpr int kPointsPerChunk = 64;  // points encoded or decoded per transfer
+constexpr int kMostRecoveryFiles = 9999;
+
+// ---- Encoding ----------------------------------------------------------------
+
+void Put16(unsigned char* out, int16_t value) {
+    const auto bits = static_cast<uint16_t>(value);
+    out[0] = static_cast<unsigned char>(bits & 0xFF);
+    out[1] = static_cast<unsigned char>(bits >> 8);
+}
+
+void PutFloat(unsigned char* out, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((bits >> (8 * i)) & 0xFF);
+}
+
+void PutCoord(unsigned char* out, const VIEW_COORD_TYPE& coord) {
+    Put16(out, coord.x);
+    Put16(out + 2, coord.y);
+}
+
+void PutVector(unsigned char* out, const VECTOR3D_TYPE& vector) {
+    PutFloat(out, vector.x);
+    PutFloat(out + 4, vector.y);
+    PutFloat(out + 8, vector.z);
+    PutFloat(out + 12, vector.h);
+}
+
+int16_t Get16(const unsigned char* in) {
+    return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
+}
+
+float GetFloat(const unsigned char* in) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in[i]) << (8 * i);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+VIEW_COORD_TYPE GetCoord(const unsigned char* in) {
+    return {Get16(in), Get16(in + 2)};
+}
+
+VECTOR3D_TYPE GetVector(const unsigned char* in) {
+    return {GetFloat(in), GetFloat(in + 4), GetFloat(in + 8), GetFloat(in + 12)};
+}
+
+// ---- Writing -----------------------------------------------------------------
+
+bool WriteAll(DosFile* file, const unsigned char* bytes, size_t item_size, size_t count) {
+    return DosWrite(bytes, item_size, count, file) == count;
+}
+
+bool WriteValue(DosFile* file, int16_t value) {
+    unsigned char bytes[kValueBytes];
+    Put16(bytes, value);
+    return WriteAll(file, bytes, kValueBytes, 1);
+}
+
+bool WritePoints(DosFile* file, const OBJECT_TYPE* ob) {
+    unsigned char bytes[kPointsPerChunk * kVectorBytes];
+    for (int first = 0; first < ob->NumPts; first += kPointsPerChunk) {
+        const int count = std::min(kPointsPerChunk, ob->NumPts - first);
+        for (int i = 0; i < count; ++i) PutVector(bytes + i * kVectorBytes, ob->vPts[first + i]);
+        if (!WriteAll(file, bytes, kVectorBytes, count)) return false;
+    }
+    return true;
+}
+
+bool IsSaved(const OBJECT_TYPE* ob) {
+    return ob != nullptr && ob->Operation != OP_ERASED;
+}
+
+// The header states how many entries follow, so it counts the objects that are
+// written rather than trusting the running count: a file is always readable,
+// even when it is written while a command is half-way through making an object.
+int16_t SavedObjectCount(const SYSINFO_TYPE* si) {
+    int16_t count = 0;
+    for (int slot = 0; slot < si->TotalObjects && si->ObjectList != nullptr; ++slot) {
+        if (IsSaved(si->ObjectList[slot])) ++count;
+    }
+    return count;
+}
+
+// False at the first record that could not be written whole.
+bool WriteDrawing(DosFile* file, SYSINFO_TYPE* si) {
+    WriteValue(file, static_cast<int16_t>(getmaxx()));
+    WriteValue(file, static_cast<int16_t>(getmaxy()));
+    WriteValue(file, SavedObjectCount(si));
+    for (int slot = 0; slot < si->TotalObjects && si->ObjectList != nullptr; ++slot) {
+        OBJECT_TYPE* ob = si->ObjectList[slot];
+        if (!IsSaved(ob)) continue;
+        if (ob->Undo == nullptr) {
+            if (writeObject(file, ob, 0) != 0) return false;
+        } else {
+            if (writeObject(file, ob, 1) != 0) return false;
+            if (writeObject(file, ob->Undo, 0) != 0) return false;
+        }
+    }
+    return true;
+}
+
+// ---- Reading -----------------------------------------------------------------
+
+struct RecordHead {
+    OBJECT_TYPE fields;  // Ident to vAxis; no arrays, no Undo
+    int16_t undo_follows;
+};
+
+bool ReadExactly(DosFile* file, unsigned char* bytes, size_t size) {
+    return DosRead(bytes, 1, size, file) == size;
+}
+
+bool IsFiniteVector(const VECTOR3D_TYPE& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.h);
+}
+
+bool ReadRecordHead(DosFile* file, RecordHead* head) {
+    unsigned char bytes[kRecordBytes];
+    if (!ReadExactly(file, bytes, sizeof bytes)) return false;
+    OBJECT_TYPE& f = head->fields;
+    f = OBJECT_TYPE{};
+    f.Ident = Get16(bytes);
+    f.Operation = Get16(bytes + 2);
+    f.NumPts = Get16(bytes + 4);
+    f.PtsPerSide = Get16(bytes + 6);
+    f.sMin = GetCoord(bytes + 8);
+    f.sMax = GetCoord(bytes + 12);
+    f.vCenter = GetVector(bytes + 16);
+    f.sAxis[0] = GetCoord(bytes + 32);
+    f.sAxis[1] = GetCoord(bytes + 36);
+    f.vAxis[0] = GetVector(bytes + 40);
+    f.vAxis[1] = GetVector(bytes + 56);
+    head->undo_follows = Get16(bytes + 72);
+    return true;
+}
+
+// What the rest of the program relies on: a point count of at least 1, two
+// points for a line, whole rings for a spun object, no erased mark in a saved
+// record (it would be counted as active), and only finite numbers.
+bool IsSoundRecord(const OBJECT_TYPE& f) {
+    if (f.NumPts < 1 || f.Operation == OP_ERASED) return false;
+    if (f.Ident == LINE_OBJECT && f.NumPts != 2) return false;
+    if (f.Ident == SPIN3D_OBJECT &&
+        (f.PtsPerSide < 1 || f.PtsPerSide > f.NumPts || f.NumPts % f.PtsPerSide != 0)) {
+        return false;
+    }
+    return IsFiniteVector(f.vCenter) && IsFiniteVector(f.vAxis[0]) && IsFiniteVector(f.vAxis[1]);
+}
+
+void CopyStoredFields(const OBJECT_TYPE& from, OBJECT_TYPE* to) {
+    to->sMin = from.sMin;
+    to->sMax = from.sMax;
+    to->vCenter = from.vCenter;
+    to->sAxis[0] = from.sAxis[0];
+    to->sAxis[1] = from.sAxis[1];
+    to->vAxis[0] = from.vAxis[0];
+    to->vAxis[1] = from.vAxis[1];
+}
+
+// False when the file ends early or holds a number that is not finite.
+bool ReadPoints(DosFile* file, OBJECT_TYPE* ob) {
+    unsigned char bytes[kPointsPerChunk * kVectorBytes];
+    for (int first = 0; first < ob->NumPts; first += kPointsPerChunk) {
+        const int count = std::min(kPointsPerChunk, ob->NumPts - first);
+        if (!ReadExactly(file, bytes, count * kVectorBytes)) return false;
+        for (int i = 0; i < count; ++i) {
+            const VECTOR3D_TYPE point = GetVector(bytes + i * kVectorBytes);
+            if (!IsFiniteVector(point)) return false;
+            ob->vPts[first + i] = point;
+        }
+    }
+    return true;
+}
+
+// Stretching must not carry a huge coordinate past the largest float.
+bool StaysFiniteWhenScaled(const OBJECT_TYPE* ob, float scalex, float scaley) {
+    for (int i = 0; i < ob->NumPts; ++i) {
+        if (!std::isfinite(ob->vPts[i].x * scalex) || !std::isfinite(ob->vPts[i].y * scaley)) {
+            return false;
+        }
+    }
+    for (const VECTOR3D_TYPE& end : ob->vAxis) {
+        if (!std::isfinite(end.x * scalex) || !std::isfinite(end.y * scaley)) return false;
+    }
+    return true;
+}
+
+void ReportBadInput(const SYSINFO_TYPE* si) {
+    StatusLine("Unexpected input error", si->ErrorColor);
+    AudioError();
+}
+
+struct Fit {
+    float scalex = 1.0f;
+    float scaley = 1.0f;
+    int rescale = 0;
+};
+
+enum class EntryResult { kRead, kStop };
+
+// Makes the previous version of ob from the record that follows it. The
+// version is dropped again when its record turns out to be damaged.
+EntryResult ReadUndoRecord(DosFile* file, SYSINFO_TYPE* si, OBJECT_TYPE* ob, const Fit& fit) {
+    RecordHead head;
+    if (!ReadRecordHead(file, &head) || !IsSoundRecord(head.fields)) {
+        ReportBadInput(si);
+        return EntryResult::kStop;
+    }
+    const OBJECT_TYPE& f = head.fields;
+    if (!CreateObject(&ob->Undo, f.Ident, f.NumPts, f.PtsPerSide, f.Operation)) {
+        return EntryResult::kStop;
+    }
+    CopyStoredFields(f, ob->Undo);
+    if (!ReadPoints(file, ob->Undo)) {
+        DestroyObject(&ob->Undo);
+        StatusLine("Read error", si->ErrorColor);
+        return EntryResult::kStop;
+    }
+    if (fit.rescale && !StaysFiniteWhenScaled(ob->Undo, fit.scalex, fit.scaley)) {
+        DestroyObject(&ob->Undo);
+        ReportBadInput(si);
+        return EntryResult::kStop;
+    }
+    MapAndScale(ob->Undo, fit.scalex, fit.scaley, fit.rescale);
+    return EntryResult::kRead;
+}
+
+// One entry: an object record and, when it says so, its undo record. An object
+// whose record is damaged is not kept: nothing is made from bytes not read.
+EntryResult ReadEntry(DosFile* file, SYSINFO_TYPE* si, const Fit& fit) {
+    RecordHead head;
+    if (!ReadRecordHead(file, &head) || !IsSoundRecord(head.fields)) {
+        ReportBadInput(si);
+        return EntryResult::kStop;
+    }
+    const int slot = GetObjectIndex();
+    if (slot < 0) return EntryResult::kStop;
+    OBJECT_TYPE** slotPtr = &si->ObjectList[slot];
+    const OBJECT_TYPE& f = head.fields;
+    if (!CreateObject(slotPtr, f.Ident, f.NumPts, f.PtsPerSide, f.Operation)) {
+        --si->TotalActiveObjects;
+        return EntryResult::kStop;
+    }
+    OBJECT_TYPE* ob = *slotPtr;
+    CopyStoredFields(f, ob);
+    if (!ReadPoints(file, ob) ||
+        (fit.rescale && !StaysFiniteWhenScaled(ob, fit.scalex, fit.scaley))) {
+        DestroyObject(slotPtr);
+        --si->TotalActiveObjects;
+        ReportBadInput(si);
+        return EntryResult::kStop;
+    }
+    MapAndScale(ob, fit.scalex, fit.scaley, fit.rescale);
+    DrawObject(ob, si->ObjectColor);
+    if (head.undo_follows != 0) return ReadUndoRecord(file, si, ob, fit);
+    return EntryResult::kRead;
+}
+
+void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
+    unsigned char header[kHeaderBytes];
+    if (!ReadExactly(file, header, sizeof header)) {
+        ReportBadInput(si);
+        return;
+    }
+    const int file_maxx = Get16(header);
+    const int file_maxy = Get16(header + 2);
+    const int file_totalrecords = Get16(header + 4);
+    if (file_maxx < 1 || file_maxy < 1 || file_totalrecords < 1) {
+        ReportBadInput(si);
+        return;
+    }
+    Fit fit;
+    if (getmaxx() != file_maxx || getmaxy() != file_maxy) {
+        fit.rescale = 1;
+        fit.scalex = static_cast<float>(getmaxx()) / static_cast<float>(file_maxx);
+        fit.scaley = static_cast<float>(getmaxy()) / static_cast<float>(file_maxy);
+    }
+    for (int entries = 0; entries < file_totalrecords; ++entries) {
+        if (ReadEntry(file, si, fit) == EntryResult::kStop) return;
+    }
+}
+
+}  // namespace
+
+int writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows) {
+    unsigned char bytes[2 * kVectorBytes];
+    if (!WriteValue(fPtr, obPtr->Ident) || !WriteValue(fPtr, obPtr->Operation) ||
+        !WriteValue(fPtr, obPtr->NumPts) || !WriteValue(fPtr, obPtr->PtsPerSide)) {
+        return 1;
+    }
+    PutCoord(bytes, obPtr->sMin);
+    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return 1;
+    PutCoord(bytes, obPtr->sMax);
+    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return 1;
+    PutVector(bytes, obPtr->vCenter);
+    if (!WriteAll(fPtr, bytes, kVectorBytes, 1)) return 1;
+    PutCoord(bytes, obPtr->sAxis[0]);
+    PutCoord(bytes + kCoordBytes, obPtr->sAxis[1]);
+    if (!WriteAll(fPtr, bytes, kCoordBytes, 2)) return 1;
+    PutVector(bytes, obPtr->vAxis[0]);
+    PutVector(bytes + kVectorBytes, obPtr->vAxis[1]);
+    if (!WriteAll(fPtr, bytes, kVectorBytes, 2)) return 1;
+    if (!WriteValue(fPtr, static_cast<int16_t>(undo_follows))) return 1;
+    return WritePoints(fPtr, obPtr) ? 0 : 1;
+}
+
+void WriteObjectFile(DosFile* fPtr, SYSINFO_TYPE* si) {
+    bool written = WriteDrawing(fPtr, si);
+    // Only a complete file replaces the old one; closing tells whether it did.
+    if (DosClose(fPtr) != 0) written = false;
+    if (!written) {
+        StatusLine("File write error", si->ErrorColor);
+        AudioError();
+    }
+}
+
+void MapAndScale(OBJECT_TYPE* obPtr, float scalex, float scaley, int rescale) {
+    for (int i = 0; i < obPtr->NumPts; ++i) {
+        if (rescale) {
+            obPtr->vPts[i].x = obPtr->vPts[i].x * scalex;
+            obPtr->vPts[i].y = obPtr->vPts[i].y * scaley;
+        }
+        MapToScreen(&obPtr->vPts[i], &obPtr->sPts[i]);
+    }
+    if (!rescale) return;
+    for (int k = 0; k < 2; ++k) {
+        obPtr->vAxis[k].x = obPtr->vAxis[k].x * scalex;
+        obPtr->vAxis[k].y = obPtr->vAxis[k].y * scaley;
+        MapToScreen(&obPtr->vAxis[k], &obPtr->sAxis[k]);
+    }
+    CenterMinMaxObject(obPtr);
+}
+
+void ReadObjectFile(DosFile* fPtr, SYSINFO_TYPE* si) {
+    ReadDrawing(fPtr, si);
+    DosClose(fPtr);
+    AudioSelect();
+}
+
+bool WriteRecoveryDrawing(char* name, int size) {
+    if (name == nullptr || size < 1) return false;
+    name[0] = '\0';
+    if (SavedObjectCount(&Si) == 0) return true;
+    for (int n = 1; n <= kMostRecoveryFiles; ++n) {
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, "KORVEL-RECOVERY-%d.CAD", n);
+        if (static_cast<int>(std::strlen(candidate)) >= size) return false;
+        if (DosFileExists(candidate)) continue;
+        DosFile* file = DosCreateNew(candidate);
+        if (file == nullptr) return false;
+        const bool written = WriteDrawing(file, &Si);
+        if (DosClose(file) != 0 || !written) {
+            if (DosFileExists(candidate)) continue;  // taken meanwhile: try the next name
+            return false;
+        }
+        std::snprintf(name, size, "%s", candidate);
+        return true;
+    }
+    return false;
+}
