@@ -26,23 +26,6 @@ float Component(const VECTOR3D_TYPE* v, int k) {
     }
 }
 
-void SetComponent(VECTOR3D_TYPE* v, int k, float value) {
-    switch (k) {
-        case 0:
-            v->x = value;
-            break;
-        case 1:
-            v->y = value;
-            break;
-        case 2:
-            v->z = value;
-            break;
-        default:
-            v->h = value;
-            break;
-    }
-}
-
 // One term of a sum of products. The matrices are mostly zeros and ones, so zero
 // terms are skipped and a factor of one adds the other factor as it is; the
 // sum is rounded to single precision after every addition. Skipping (rather
@@ -119,11 +102,35 @@ void SetCol3d(MATRIX3D_TYPE* m, const VECTOR3D_TYPE* v, int col) {
 void VectMatMult3d(const VECTOR3D_TYPE* v, const MATRIX3D_TYPE* m, VECTOR3D_TYPE* res) {
     // Read the point once: res must not be v, but a copy keeps this safe anyway.
     const float p[4] = {v->x, v->y, v->z, v->h};
-    for (int col = 0; col < 4; ++col) {
-        float sum = 0.0f;
-        for (int k = 0; k < 4; ++k) sum = AddTerm(sum, p[k], m->Mat[k][col]);
-        SetComponent(res, col, sum);
+    float out[4];
+    // With finite numbers, skipping a zero term and adding the other factor of a
+    // one are exactly what plain products give (products of two floats are exact
+    // in double), so the straight sums serve. Only 0 x infinity differs: it shows
+    // as a NaN, and then the sums are taken again term by term.
+    // Term k of all four sums at once (the order of terms within each sum is
+    // what counts), which lets the compiler work on several columns together.
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+        const double a = p[k];
+        for (int col = 0; col < 4; ++col)
+            sum[col] = static_cast<float>(sum[col] + a * m->Mat[k][col]);
     }
+    bool nan = false;
+    for (int col = 0; col < 4; ++col) {
+        out[col] = static_cast<float>(sum[col]);
+        nan |= std::isnan(out[col]);
+    }
+    if (nan) {
+        for (int col = 0; col < 4; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum = AddTerm(sum, p[k], m->Mat[k][col]);
+            out[col] = sum;
+        }
+    }
+    res->x = out[0];
+    res->y = out[1];
+    res->z = out[2];
+    res->h = out[3];
 }
 
 void Mult3d(const MATRIX3D_TYPE* s1, const MATRIX3D_TYPE* s2, MATRIX3D_TYPE* res) {
