@@ -101,11 +101,12 @@ void DrawPolyline(const OBJECT_TYPE* ob, ViewportOffset o) {
 }
 
 // Every ring as an open poly-line, then one closed path through the same point
-// of every ring.
+// of every ring. A ring size below 1 (from a damaged file) never closes a ring:
+// all points make one poly-line and there are no meridians.
 void DrawSpun(const OBJECT_TYPE* ob, ViewportOffset o) {
     const int n = ob->NumPts;
     const int side = ob->PtsPerSide;
-    if (n < 1 || side < 1) return;
+    if (n < 1) return;
     const VIEW_COORD_TYPE* p = ob->sPts;
     int k = 0;
     for (int i = 0; i < n; ++i) {
