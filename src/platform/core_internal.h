@@ -1,0 +1,13 @@
+// Shared inside the virtual PC core only (not for the program, not for front ends).
+#pragma once
+
+#include <cstddef>
+
+#include "platform/pc.h"
+
+// Marks screen rows top..bottom (clamped to the screen) changed.
+void PcMarkRows(VirtualPC& pc, int top, int bottom);
+// Keeps a drawn text (screen position of its top-left corner) for PcFindText.
+void PcRecordText(VirtualPC& pc, const char* text, size_t length, int left, int top, int color);
+// Forgets every kept text: the screen was wiped or the mode changed.
+void PcForgetTexts(VirtualPC& pc);
