@@ -1,0 +1,168 @@
+// In-process set-up for the drawing file tests: a graphics screen of a chosen
+// size with the toolkit laid out, an empty drawing, a scratch directory, and a
+// builder for hand-made drawing files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/objops.h"
+#include "files/file.h"
+#include "files/test_dir.h"
+#include "platform/bgi.h"
+#include "platform/dosdir.h"
+#include "platform/heap.h"
+#include "platform/pc.h"
+#include "shell/datamodel.h"
+#include "shell/objlist.h"
+#include "shell/shell.h"
+#include "ui/menu.h"
+
+// Screen sizes by driver: VGA 639 x 479, EGA 639 x 349, CGA 639 x 199.
+struct ScreenMode {
+    int driver;
+    int mode;
+};
+constexpr ScreenMode kVga{VGA, VGAHI};
+constexpr ScreenMode kEga{EGA, EGAHI};
+constexpr ScreenMode kCga{CGA, CGAHI};
+
+inline void StartScreen(ScreenMode screen) {
+    int driver = screen.driver;
+    int mode = screen.mode;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), grOk);
+    graf.Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
+    graf.MaxColor = static_cast<int16_t>(getmaxcolor());
+    graf.Driver = static_cast<int16_t>(driver);
+    graf.Mode = static_cast<int16_t>(mode);
+    Si.ObjectColor = 15;
+    Si.MenuColor = 15;
+    Si.BkColor = 0;
+    Si.ErrorColor = 12;
+    Si.MenuBkColor = 7;
+    Si.ObjectSelectColor = driver == CGA ? 15 : 11;
+    Si.ShowMousePos = 1;
+    SetNormalMenu(driver == CGA ? 0 : 1);
+    SetStdMenuColors();
+    InizMenuDriver(&graf);
+}
+
+// Releases every object and the slot array, so each test starts from nothing.
+inline void ReleaseDrawing() {
+    DestroyAllObjects();
+    farfree(Si.ObjectList);
+    Si.ObjectList = nullptr;
+    Si.TotalObjects = 0;
+    Si.TotalActiveObjects = 0;
+}
+
+inline int NonErasedObjects() {
+    int count = 0;
+    for (int i = 0; i < Si.TotalObjects; ++i) {
+        if (Si.ObjectList[i] != nullptr && Si.ObjectList[i]->Operation != OP_ERASED) ++count;
+    }
+    return count;
+}
+
+// A new object from screen points, as the Create tools make them. Returns its slot.
+inline int MakeObject(int ident, const std::vector<VIEW_COORD_TYPE>& points) {
+    const int slot = GetObjectIndex();
+    EXPECT_GE(slot, 0);
+    EXPECT_EQ(
+        CreateObject(&Si.ObjectList[slot], ident, static_cast<int>(points.size()), 0, OP_CREATE),
+        1);
+    InizObject(Si.ObjectList[slot], static_cast<int>(points.size()), points.data());
+    return slot;
+}
+
+inline void SaveDrawing(const char* name) {
+    DosFile* file = DosOpenWrite(name);
+    ASSERT_NE(file, nullptr);
+    WriteObjectFile(file, &Si);
+}
+
+inline void LoadDrawing(const char* name) {
+    DosFile* file = DosOpenRead(name);
+    ASSERT_NE(file, nullptr);
+    ReadObjectFile(file, &Si);
+}
+
+inline const std::string& LastStatus() {
+    return CurrentPC().status_text;
+}
+inline int LastStatusColor() {
+    return CurrentPC().status_color;
+}
+inline void ForgetStatus() {
+    CurrentPC().status_text.clear();
+    CurrentPC().status_color = -1;
+}
+
+// One record of a drawing file, with the values a fresh line would have.
+struct FileRecord {
+    int16_t ident = LINE_OBJECT;
+    int16_t operation = OP_CREATE;
+    std::optional<int16_t> numpts = std::nullopt;  // none: the number of points given
+    int16_t ptsperside = 0;
+    VIEW_COORD_TYPE sMin{0, 0};
+    VIEW_COORD_TYPE sMax{0, 0};
+    VECTOR3D_TYPE vCenter{0.0f, 0.0f, 0.0f, 1.0f};
+    VIEW_COORD_TYPE sAxis[2]{{0, 0}, {0, 0}};
+    VECTOR3D_TYPE vAxis[2]{{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    int16_t undo_follows = 0;
+    std::vector<VECTOR3D_TYPE> points{{100.0f, 50.0f, 0.0f, 1.0f}, {200.0f, 150.0f, 0.0f, 1.0f}};
+};
+
+// Little-endian bytes of a drawing file, built by hand.
+class FileBytes {
+  public:
+    FileBytes& Int(int16_t value) {
+        const auto bits = static_cast<uint16_t>(value);
+        bytes_ += static_cast<char>(bits & 0xFF);
+        bytes_ += static_cast<char>(bits >> 8);
+        return *this;
+    }
+    FileBytes& Float(float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i) bytes_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    FileBytes& Coord(VIEW_COORD_TYPE c) { return Int(c.x).Int(c.y); }
+    FileBytes& Vector(VECTOR3D_TYPE v) { return Float(v.x).Float(v.y).Float(v.z).Float(v.h); }
+    FileBytes& Header(int16_t maxx, int16_t maxy, int16_t count) {
+        return Int(maxx).Int(maxy).Int(count);
+    }
+    FileBytes& Record(const FileRecord& r) {
+        Int(r.ident).Int(r.operation);
+        Int(r.numpts.value_or(static_cast<int16_t>(r.points.size()))).Int(r.ptsperside);
+        Coord(r.sMin).Coord(r.sMax).Vector(r.vCenter);
+        Coord(r.sAxis[0]).Coord(r.sAxis[1]).Vector(r.vAxis[0]).Vector(r.vAxis[1]);
+        Int(r.undo_follows);
+        for (const VECTOR3D_TYPE& p : r.points) Vector(p);
+        return *this;
+    }
+    const std::string& str() const { return bytes_; }
+
+  private:
+    std::string bytes_;
+};
+
+class DrawingFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { StartScreen(kVga); }
+    void TearDown() override {
+        HeapFailNth(0);
+        HeapSetLimit(0);
+        DosSetWriteLimit(-1);
+        ReleaseDrawing();
+        ForgetStatus();
+    }
+    TestDirectory dir_;
+};

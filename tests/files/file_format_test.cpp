@@ -1,0 +1,312 @@
+// The drawing file: its exact bytes, reading it back on the same or another
+// screen, and the writer's behaviour when the disk fails.
+#include <cmath>
+
+#include "files/drawing_fixture.h"
+
+namespace {
+
+// A line from (100, 50) to (200, 150) on a 640 x 480 screen, never transformed.
+std::string WorkedExampleBytes() {
+    const unsigned char bytes[] = {
+        0x7F, 0x02, 0xDF, 0x01, 0x01, 0x00,                                      // header
+        0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00,                          // kind .. sides
+        0x64, 0x00, 0x32, 0x00, 0xC8, 0x00, 0x96, 0x00,                          // sMin, sMax
+        0x00, 0x00, 0x16, 0x43, 0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0x00, 0x00,  // vCenter
+        0x00, 0x00, 0x80, 0x3F,                                                  //
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                          // sAxis
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // vAxis[0]
+        0x00, 0x00, 0x00, 0x00,                                                  //
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // vAxis[1]
+        0x00, 0x00, 0x80, 0x3F,                                                  //
+        0x00, 0x00,                                                              // undo_follows
+        0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0x48, 0x42, 0x00, 0x00, 0x00, 0x00,  // vPts[0]
+        0x00, 0x00, 0x80, 0x3F,                                                  //
+        0x00, 0x00, 0x48, 0x43, 0x00, 0x00, 0x16, 0x43, 0x00, 0x00, 0x00, 0x00,  // vPts[1]
+        0x00, 0x00, 0x80, 0x3F,
+    };
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+int16_t IntAt(const std::string& bytes, size_t offset) {
+    return static_cast<int16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                (static_cast<unsigned char>(bytes[offset + 1]) << 8));
+}
+
+void ExpectSameFields(const OBJECT_TYPE* a, const OBJECT_TYPE* b) {
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->Ident, b->Ident);
+    EXPECT_EQ(a->Operation, b->Operation);
+    ASSERT_EQ(a->NumPts, b->NumPts);
+    EXPECT_EQ(a->PtsPerSide, b->PtsPerSide);
+    EXPECT_EQ(std::memcmp(&a->sMin, &b->sMin, sizeof a->sMin), 0);
+    EXPECT_EQ(std::memcmp(&a->sMax, &b->sMax, sizeof a->sMax), 0);
+    EXPECT_EQ(std::memcmp(&a->vCenter, &b->vCenter, sizeof a->vCenter), 0);
+    EXPECT_EQ(std::memcmp(a->sAxis, b->sAxis, sizeof a->sAxis), 0);
+    EXPECT_EQ(std::memcmp(a->vAxis, b->vAxis, sizeof a->vAxis), 0);
+    EXPECT_EQ(std::memcmp(a->vPts, b->vPts, a->NumPts * sizeof(VECTOR3D_TYPE)), 0);
+    EXPECT_EQ(std::memcmp(a->sPts, b->sPts, a->NumPts * sizeof(VIEW_COORD_TYPE)), 0);
+}
+
+// A deep copy made with the engine, to compare against after a reload.
+OBJECT_TYPE* Snapshot(const OBJECT_TYPE* ob) {
+    OBJECT_TYPE* copy = nullptr;
+    if (!CreateObject(&copy, ob->Ident, ob->NumPts, ob->PtsPerSide, ob->Operation)) return nullptr;
+    VIEW_COORD_TYPE* screen_points = copy->sPts;
+    VECTOR3D_TYPE* points = copy->vPts;
+    *copy = *ob;
+    copy->sPts = screen_points;
+    copy->vPts = points;
+    copy->Undo = ob->Undo != nullptr ? Snapshot(ob->Undo) : nullptr;
+    std::memcpy(copy->sPts, ob->sPts, ob->NumPts * sizeof(VIEW_COORD_TYPE));
+    std::memcpy(copy->vPts, ob->vPts, ob->NumPts * sizeof(VECTOR3D_TYPE));
+    return copy;
+}
+
+using DrawingFile = DrawingFileTest;
+
+TEST_F(DrawingFile, WorkedExampleIsWrittenByteForByte) {
+    MakeObject(LINE_OBJECT, {{100, 50}, {200, 150}});
+    SaveDrawing("LINE.CAD");
+    EXPECT_EQ(dir_.Read("LINE.CAD"), WorkedExampleBytes());
+}
+
+TEST_F(DrawingFile, WorkedExampleReadsBackAsTheLine) {
+    dir_.Write("LINE.CAD", WorkedExampleBytes());
+    LoadDrawing("LINE.CAD");
+    ASSERT_EQ(Si.TotalActiveObjects, 1);
+    const OBJECT_TYPE* line = Si.ObjectList[0];
+    EXPECT_EQ(line->Ident, LINE_OBJECT);
+    EXPECT_EQ(line->sPts[0].x, 100);
+    EXPECT_EQ(line->sPts[1].y, 150);
+    EXPECT_EQ(getpixel(150, 100), static_cast<unsigned>(Si.ObjectColor));  // drawn
+    SaveDrawing("AGAIN.CAD");
+    EXPECT_EQ(dir_.Read("AGAIN.CAD"), WorkedExampleBytes());
+}
+
+TEST_F(DrawingFile, MovedLineCarriesItsUndoRecord) {
+    const int slot = MakeObject(LINE_OBJECT, {{100, 50}, {200, 150}});
+    ASSERT_EQ(TranslateObject(&Si.ObjectList[slot], 10.0f, 0.0f, 0.0f), 1);
+    SaveDrawing("MOVED.CAD");
+    const std::string bytes = dir_.Read("MOVED.CAD");
+    ASSERT_EQ(bytes.size(), 6u + 106u + 106u);
+    EXPECT_EQ(IntAt(bytes, 4), 1);                 // one entry
+    EXPECT_EQ(IntAt(bytes, 6 + 2), OP_TRANSLATE);  // the moved version first
+    EXPECT_EQ(IntAt(bytes, 6 + 72), 1);            // an undo record follows
+    EXPECT_EQ(IntAt(bytes, 112 + 2), OP_CREATE);
+    EXPECT_EQ(IntAt(bytes, 112 + 72), 0);
+    EXPECT_EQ(bytes.substr(112 + 74), WorkedExampleBytes().substr(80));  // the old points
+}
+
+TEST_F(DrawingFile, ErasedObjectsAreNotWritten) {
+    MakeObject(LINE_OBJECT, {{10, 20}, {30, 40}});
+    const int erased = MakeObject(POINT_OBJECT, {{50, 60}});
+    MakeObject(POLYGON_OBJECT, {{1, 2}, {3, 4}, {5, 6}});
+    DeleteObject(Si.ObjectList[erased]);
+    --Si.TotalActiveObjects;
+    SaveDrawing("TWO.CAD");
+    const std::string bytes = dir_.Read("TWO.CAD");
+    EXPECT_EQ(IntAt(bytes, 4), 2);
+    EXPECT_EQ(bytes.size(), 6u + (74u + 2 * 16) + (74u + 3 * 16));
+    EXPECT_EQ(IntAt(bytes, 6), LINE_OBJECT);
+    EXPECT_EQ(IntAt(bytes, 6 + 106), POLYGON_OBJECT);
+}
+
+// The header counts the records actually written, so a file is readable even
+// when it is written while a command holds a slot for an object not yet made.
+TEST_F(DrawingFile, HeaderCountsTheRecordsWritten) {
+    MakeObject(LINE_OBJECT, {{10, 20}, {30, 40}});
+    ASSERT_GE(GetObjectIndex(), 0);  // handed out, object not made yet
+    SaveDrawing("HALF.CAD");
+    EXPECT_EQ(IntAt(dir_.Read("HALF.CAD"), 4), 1);
+    --Si.TotalActiveObjects;
+}
+
+TEST_F(DrawingFile, EveryKindAndHistoryRoundTripsOnTheSameScreen) {
+    MakeObject(POINT_OBJECT, {{5, 7}, {9, 11}, {13, 17}});
+    const int line = MakeObject(LINE_OBJECT, {{100, 100}, {300, 120}});
+    ASSERT_EQ(RotateObject(&Si.ObjectList[line], OP_ROTATE_Z, 200.0f, 110.0f, 0.0f, 33.0f), 1);
+    const int profile = MakeObject(POLYGON_OBJECT, {{300, 200}, {340, 220}, {330, 260}});
+    ASSERT_EQ(Spin3dObject(&Si.ObjectList[profile], 45.0f, {250, 180}, {250, 300}), 1);
+    ASSERT_EQ(ScaleObject(&Si.ObjectList[profile], 1.5f, 0.5f, 2.0f), 1);
+    const int odd = MakeObject(POLYGON_OBJECT, {{20, 30}, {40, 50}});
+    Si.ObjectList[odd]->Ident = 4;  // carried along although it is never drawn
+    const int count = Si.TotalObjects;
+    std::vector<OBJECT_TYPE*> before;
+    for (int i = 0; i < count; ++i) before.push_back(Snapshot(Si.ObjectList[i]));
+
+    SaveDrawing("ALL.CAD");
+    DestroyAllObjects();
+    LoadDrawing("ALL.CAD");
+
+    ASSERT_EQ(Si.TotalObjects, count);
+    EXPECT_EQ(Si.TotalActiveObjects, count);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameFields(Si.ObjectList[i], before[i]);
+        ASSERT_EQ(Si.ObjectList[i]->Undo == nullptr, before[i]->Undo == nullptr);
+        if (before[i]->Undo != nullptr) ExpectSameFields(Si.ObjectList[i]->Undo, before[i]->Undo);
+        DestroyObject(&before[i]);
+    }
+}
+
+TEST_F(DrawingFile, ReadObjectsFillEmptySlotsFirstInFileOrder) {
+    dir_.Write("TWO.CAD",
+               FileBytes()
+                   .Header(639, 479, 2)
+                   .Record(FileRecord{})
+                   .Record(FileRecord{.ident = POINT_OBJECT, .points = {{7.0f, 8.0f, 0.0f, 1.0f}}})
+                   .str());
+    MakeObject(LINE_OBJECT, {{1, 1}, {2, 2}});
+    const int gap = MakeObject(LINE_OBJECT, {{3, 3}, {4, 4}});
+    MakeObject(LINE_OBJECT, {{5, 5}, {6, 6}});
+    DestroyObject(&Si.ObjectList[gap]);
+    --Si.TotalActiveObjects;
+
+    LoadDrawing("TWO.CAD");
+
+    ASSERT_EQ(Si.TotalObjects, 4);
+    EXPECT_EQ(Si.TotalActiveObjects, 4);
+    EXPECT_EQ(Si.ObjectList[1]->Ident, LINE_OBJECT);
+    EXPECT_EQ(Si.ObjectList[1]->sPts[0].x, 100);
+    EXPECT_EQ(Si.ObjectList[3]->Ident, POINT_OBJECT);
+}
+
+struct RescaleCase {
+    const char* name;
+    int16_t file_maxx, file_maxy;
+    ScreenMode screen;
+    float scaley;
+};
+
+class Rescaling : public DrawingFileTest, public ::testing::WithParamInterface<RescaleCase> {};
+
+TEST_P(Rescaling, StretchesYAndComputesBoundsAnew) {
+    const RescaleCase& c = GetParam();
+    StartScreen(c.screen);
+    FileRecord spun{.ident = SPIN3D_OBJECT,
+                    .operation = OP_SPIN3D,
+                    .ptsperside = 1,
+                    .sMin = {-999, -999},
+                    .sMax = {999, 999},
+                    .vCenter = {1.0f, 2.0f, 3.0f, 1.0f},
+                    .vAxis = {{100.0f, 40.0f, 5.0f, 0.0f}, {100.0f, 440.0f, 5.0f, 1.0f}},
+                    .points = {{100.0f, 50.0f, 7.0f, 1.0f}, {200.0f, 150.0f, -7.0f, 1.0f}}};
+    dir_.Write("SPUN.CAD", FileBytes().Header(c.file_maxx, c.file_maxy, 1).Record(spun).str());
+
+    LoadDrawing("SPUN.CAD");
+
+    ASSERT_EQ(Si.TotalActiveObjects, 1);
+    const OBJECT_TYPE* ob = Si.ObjectList[0];
+    const float scalex = static_cast<float>(getmaxx()) / static_cast<float>(c.file_maxx);
+    const float scaley = static_cast<float>(getmaxy()) / static_cast<float>(c.file_maxy);
+    EXPECT_EQ(scalex, 1.0f);
+    EXPECT_FLOAT_EQ(scaley, c.scaley);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ob->vPts[i].x, spun.points[i].x);
+        EXPECT_EQ(ob->vPts[i].y, spun.points[i].y * scaley);
+        EXPECT_EQ(ob->vPts[i].z, spun.points[i].z);
+        EXPECT_EQ(ob->vPts[i].h, 1.0f);
+        EXPECT_EQ(ob->sPts[i].y, static_cast<int16_t>(ob->vPts[i].y));
+        EXPECT_EQ(ob->vAxis[i].y, spun.vAxis[i].y * scaley);
+        EXPECT_EQ(ob->vAxis[i].h, spun.vAxis[i].h);
+        EXPECT_EQ(ob->sAxis[i].y, static_cast<int16_t>(ob->vAxis[i].y));
+    }
+    EXPECT_EQ(ob->sMin.x, 100);
+    EXPECT_EQ(ob->sMax.x, 200);
+    EXPECT_EQ(ob->sMin.y, static_cast<int16_t>(ob->vPts[0].y));
+    EXPECT_EQ(ob->sMax.y, static_cast<int16_t>(ob->vPts[1].y));
+    EXPECT_FLOAT_EQ(ob->vCenter.x, 150.0f);
+    EXPECT_FLOAT_EQ(ob->vCenter.y, (ob->vPts[0].y + ob->vPts[1].y) / 2.0f);
+    EXPECT_FLOAT_EQ(ob->vCenter.z, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Rescaling,
+                         ::testing::Values(RescaleCase{"VgaFileOnCga", 639, 479, kCga, 0.41544884f},
+                                           RescaleCase{"VgaFileOnEga", 639, 479, kEga, 0.72860128f},
+                                           RescaleCase{"CgaFileOnVga", 639, 199, kVga, 2.4070351f}),
+                         [](const ::testing::TestParamInfo<RescaleCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST_F(DrawingFile, SameScreenKeepsStoredBoundsAndAxis) {
+    FileRecord odd{.sMin = {1, 2},
+                   .sMax = {3, 4},
+                   .vCenter = {5.0f, 6.0f, 7.0f, 8.0f},
+                   .sAxis = {{9, 10}, {11, 12}}};
+    dir_.Write("ODD.CAD", FileBytes().Header(639, 479, 1).Record(odd).str());
+    LoadDrawing("ODD.CAD");
+    const OBJECT_TYPE* ob = Si.ObjectList[0];
+    EXPECT_EQ(ob->sMin.x, 1);
+    EXPECT_EQ(ob->sMax.y, 4);
+    EXPECT_EQ(ob->vCenter.h, 8.0f);
+    EXPECT_EQ(ob->sAxis[1].x, 11);
+}
+
+// ---- Writing to a disk that fails -----------------------------------------------
+
+TEST_F(DrawingFile, FailedSaveAtAnyByteKeepsTheOldFile) {
+    const int slot = MakeObject(POLYGON_OBJECT, {{10, 10}, {60, 10}, {60, 40}});
+    ASSERT_EQ(TranslateObject(&Si.ObjectList[slot], 5.0f, 5.0f, 0.0f), 1);
+    SaveDrawing("FULL.CAD");
+    const std::string whole = dir_.Read("FULL.CAD");
+    dir_.Write("FULL.CAD", WorkedExampleBytes());
+    for (size_t limit = 0; limit < whole.size(); ++limit) {
+        ForgetStatus();
+        DosSetWriteLimit(static_cast<long>(limit));
+        SaveDrawing("FULL.CAD");
+        EXPECT_EQ(LastStatus(), "File write error") << "limit " << limit;
+        EXPECT_EQ(LastStatusColor(), Si.ErrorColor);
+        ASSERT_EQ(dir_.Read("FULL.CAD"), WorkedExampleBytes()) << "limit " << limit;
+    }
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"FULL.CAD"});
+    DosSetWriteLimit(static_cast<long>(whole.size()));
+    ForgetStatus();
+    SaveDrawing("FULL.CAD");
+    EXPECT_EQ(LastStatus(), "");
+    EXPECT_EQ(dir_.Read("FULL.CAD"), whole);
+}
+
+// ---- Recovery files -------------------------------------------------------------
+
+TEST_F(DrawingFile, RecoveryWithoutObjectsWritesNothing) {
+    char name[64] = "junk";
+    EXPECT_TRUE(WriteRecoveryDrawing(name, sizeof name));
+    EXPECT_STREQ(name, "");
+    const int slot = MakeObject(LINE_OBJECT, {{1, 1}, {5, 5}});
+    DeleteObject(Si.ObjectList[slot]);
+    --Si.TotalActiveObjects;
+    EXPECT_TRUE(WriteRecoveryDrawing(name, sizeof name));
+    EXPECT_STREQ(name, "");
+    EXPECT_TRUE(dir_.Names().empty());
+}
+
+TEST_F(DrawingFile, RecoveryTakesTheFirstFreeNameAndLoadsBack) {
+    MakeObject(LINE_OBJECT, {{100, 50}, {200, 150}});
+    dir_.Write("korvel-recovery-1.cad", "someone's file");
+    char name[64];
+    ASSERT_TRUE(WriteRecoveryDrawing(name, sizeof name));
+    EXPECT_STREQ(name, "KORVEL-RECOVERY-2.CAD");
+    EXPECT_EQ(dir_.Read("korvel-recovery-1.cad"), "someone's file");
+    EXPECT_EQ(dir_.Read("KORVEL-RECOVERY-2.CAD"), WorkedExampleBytes());
+    ASSERT_TRUE(WriteRecoveryDrawing(name, sizeof name));
+    EXPECT_STREQ(name, "KORVEL-RECOVERY-3.CAD");
+    ReleaseDrawing();
+    LoadDrawing("KORVEL-RECOVERY-3.CAD");
+    EXPECT_EQ(Si.TotalActiveObjects, 1);
+}
+
+TEST_F(DrawingFile, RecoveryOnAFullDiskFails) {
+    MakeObject(LINE_OBJECT, {{100, 50}, {200, 150}});
+    DosSetWriteLimit(50);
+    char name[64];
+    EXPECT_FALSE(WriteRecoveryDrawing(name, sizeof name));
+    EXPECT_TRUE(dir_.Names().empty());
+    DosSetWriteLimit(-1);
+    char tiny[8];
+    EXPECT_FALSE(WriteRecoveryDrawing(tiny, sizeof tiny));  // the name would not fit
+    EXPECT_TRUE(dir_.Names().empty());
+}
+
+}  // namespace
