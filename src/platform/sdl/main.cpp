@@ -1,0 +1,83 @@
+// The `korvel` program: the drawing program on a virtual PC shown in a window.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/frontend.h"
+#include "platform/pc.h"
+#include "platform/sdl/window_frontend.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr uint32_t kVgaOnColourDisplay = 0x0505;  // subsystem 5 (VGA), display 5
+
+void StopOnSignal(int) {
+    WindowFrontEnd::RequestStopFromSignal();
+}
+
+// The last line the program left on the text console.
+std::string LastConsoleLine(const VirtualPC& pc) {
+    const std::string text = PcConsoleText(pc);
+    size_t end = text.find_last_not_of("\n");
+    if (end == std::string::npos) return "";
+    const size_t begin = text.rfind('\n', end);
+    return text.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin + 1));
+}
+
+// Stopped from outside (window closed, signal): the exit line, and where the
+// drawing went.
+void ReportStop(const WindowFrontEnd& window) {
+    std::printf("End of %s by Velloran\n", programName);
+    if (window.recovery_failed()) {
+        std::printf("The drawing was NOT saved.\n");
+        std::fprintf(stderr, "korvel: the drawing could not be saved to a recovery file\n");
+    } else if (!window.recovery_name().empty()) {
+        std::printf("The drawing was saved in %s\n", window.recovery_name().c_str());
+    }
+    std::fflush(stdout);
+}
+
+int RunProgram(WindowFrontEnd& window) {
+    try {
+        return KorvelMain();
+    } catch (const ProgramExitRequest& request) {
+        if (window.close_reason() != CloseReason::kNone) ReportStop(window);
+        return request.code;
+    } catch (const PlatformStop& stop) {
+        std::fprintf(stderr, "korvel: %s\n", stop.what());
+        return stop.code;
+    }
+}
+
+}  // namespace
+
+int main() {
+    WindowFrontEnd window;
+    std::string error;
+    if (!window.Open(&error)) {
+        std::fprintf(stderr, "korvel: %s\n", error.c_str());
+        return 1;
+    }
+    static VirtualPC pc;
+    pc.front_end = &window;
+    pc.video_id = kVgaOnColourDisplay;
+    pc.mouse.driver_present = true;
+    InstallPC(&pc);
+    std::signal(SIGINT, StopOnSignal);
+    std::signal(SIGTERM, StopOnSignal);
+
+    const int code = RunProgram(window);
+    // A run that never reached graphics left its exit line on the window's
+    // console only; repeat it where the user can still read it.
+    if (window.close_reason() == CloseReason::kNone && !window.graphics_left()) {
+        const std::string line = LastConsoleLine(pc);
+        if (!line.empty()) std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+    InstallPC(nullptr);
+    window.Close();
+    return code;
+}

@@ -1,0 +1,520 @@
+#include "platform/sdl/window_frontend.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/screen_image.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 16;  // about 60 pictures a second
+// Waiting with nothing to show: wake at least this often anyway, so a stop
+// signal is noticed promptly even when no window event comes.
+constexpr uint32_t kIdleWaitMs = 100;
+// Polls in a row that find nothing before a turn blocks. Larger than the
+// number of queries one pass of the program's input loops makes, so a loop
+// that has just been given an event reads it before the next turn blocks.
+constexpr int kIdlePollsBeforeWait = 12;
+constexpr uint32_t kConsoleInk = 0xAAAAAA;  // light grey on black, as the PC's text mode
+constexpr uint32_t kConsolePaper = 0x000000;
+constexpr uint32_t kArrowOutline = 0x000000;
+constexpr uint32_t kArrowBody = 0xFFFFFF;
+constexpr const char* kWindowTitle = "KORVEL";
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+// Largest whole scale of a 640x480 picture that leaves room on the desktop.
+int InitialScale() {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
+    const int scale = std::min(desktop.w * 9 / 10 / kBaseOutW, desktop.h * 9 / 10 / kBaseOutH);
+    return std::clamp(scale, 1, 2);
+}
+
+bool IsInputEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT:
+        case SDL_QUIT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The console's bytes as they should read on a terminal.
+void WriteConsoleBytesToStdout(const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t c = static_cast<uint8_t>(bytes[i]);
+        if (c == '\n' || c == '\t') {
+            std::fputc(c, stdout);
+        } else if (c >= 0x20) {
+            std::fputs(Cp437ToUtf8(c), stdout);
+        }
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+bool WindowFrontEnd::Open(std::string* error) {
+    // Interrupt and terminate signals are ours to handle: they must save the
+    // drawing first, which SDL's own handlers (a quit event) cannot tell apart
+    // from a closed window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    const int scale = InitialScale();
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kBaseOutW * scale, kBaseOutH * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kBaseOutW / 4, kBaseOutH / 4);
+    SDL_StartTextInput();
+    speaker_ = SpeakerOpen();
+    return true;
+}
+
+void WindowFrontEnd::Close() {
+    if (speaker_ != nullptr) {
+        SpeakerClose(speaker_);
+        speaker_ = nullptr;
+    }
+    if (shadow_ != nullptr) {
+        SDL_FreeSurface(shadow_);
+        shadow_ = nullptr;
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        surface_ = nullptr;
+        SDL_Quit();
+    }
+}
+
+void WindowFrontEnd::RequestStopFromSignal() {
+    g_stop_signal = 1;
+}
+
+// --- Turns -----------------------------------------------------------------
+
+void WindowFrontEnd::Pump(VirtualPC& pc, bool idle) {
+    TakeEvents(pc);
+    HandleCloseRequest(pc);
+    SpeakerIdle(speaker_);
+    PresentIfDue(pc);
+    if (!idle) {
+        idle_turns_ = 0;
+        return;
+    }
+    ++idle_turns_;
+    if (idle_turns_ < kIdlePollsBeforeWait || pc.idle_polls < kIdlePollsBeforeWait) return;
+    WaitForEvent(pc, PresentPending() ? MillisecondsToNextFrame() : kIdleWaitMs);
+    HandleCloseRequest(pc);
+    PresentIfDue(pc);
+}
+
+void WindowFrontEnd::Delay(VirtualPC& pc, uint32_t ms) {
+    const uint64_t deadline = NowMs() + ms;
+    for (;;) {
+        TakeEvents(pc);
+        HandleCloseRequest(pc);
+        SpeakerIdle(speaker_);
+        PresentIfDue(pc);
+        const uint64_t now = NowMs();
+        if (now >= deadline) return;
+        uint32_t wait = static_cast<uint32_t>(deadline - now);
+        if (PresentPending()) wait = std::min(wait, MillisecondsToNextFrame());
+        WaitForEvent(pc, wait);
+    }
+}
+
+uint64_t WindowFrontEnd::NowMs() {
+    return SDL_GetTicks64();
+}
+
+void WindowFrontEnd::StartTone(VirtualPC&, unsigned hz) {
+    SpeakerSetTone(speaker_, hz);
+}
+void WindowFrontEnd::StopTone(VirtualPC&) {
+    SpeakerSetTone(speaker_, 0);
+}
+void WindowFrontEnd::Bell(VirtualPC&) {
+    SpeakerBell(speaker_);
+}
+
+void WindowFrontEnd::WarpPointer(VirtualPC& pc, int x, int y) {
+    SyncMode(pc);
+    if (!showing_graphics_ || !UpdateGeometry()) return;
+    // Only a window the user is working in may move the host pointer.
+    if (SDL_GetKeyboardFocus() != window_ && SDL_GetMouseFocus() != window_) return;
+    // Motion still queued from before the move would put the pointer back.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    const int pixel_x = ScreenToWindowX(geometry_, x);
+    const int pixel_y = ScreenToWindowY(geometry_, y);
+    SDL_WarpMouseInWindow(window_, pixel_x * window_w_ / std::max(pixels_w_, 1),
+                          pixel_y * window_h_ / std::max(pixels_h_, 1));
+}
+
+void WindowFrontEnd::ModeChanged(VirtualPC& pc) {
+    if (pc.screen.graphics) {
+        graphics_seen_ = true;
+    } else if (graphics_seen_) {
+        graphics_left_ = true;
+    }
+}
+
+void WindowFrontEnd::ConsoleOutput(VirtualPC& pc, const char* bytes, size_t count) {
+    // The exit line stays readable in the terminal after the window is gone.
+    if (graphics_left_ && !pc.screen.graphics) WriteConsoleBytesToStdout(bytes, count);
+}
+
+// --- Input -------------------------------------------------------------------
+
+void WindowFrontEnd::TakeEvents(VirtualPC& pc) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) TakeEvent(pc, event);
+}
+
+void WindowFrontEnd::WaitForEvent(VirtualPC& pc, uint32_t timeout_ms) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint32_t>(timeout_ms, 1)))) {
+        TakeEvent(pc, event);
+        TakeEvents(pc);
+    }
+}
+
+void WindowFrontEnd::TakeEvent(VirtualPC& pc, const SDL_Event& event) {
+    if (IsInputEvent(event)) idle_turns_ = 0;
+    switch (event.type) {
+        case SDL_QUIT:
+            close_requested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                full_redraw_ = true;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            MovePointerFromWindow(pc, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            MovePointerFromWindow(pc, event.button.x, event.button.y);
+            const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                               : event.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                         : -1;
+            if (button < 0 || !showing_graphics_) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                PcPressButton(pc, button);
+            } else {
+                PcReleaseButton(pc, button);
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+            if (enter && (key.mod & KMOD_ALT) != 0) {
+                if (event.key.repeat == 0) ToggleFullScreen();
+                break;
+            }
+            const DosKey dos = DosKeyForKeyDown(key);
+            if (dos.kind == DosKey::kCharacter) PcPushKey(pc, dos.code);
+            if (dos.kind == DosKey::kExtended) PcPushExtendedKey(pc, dos.code);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            // Left Alt with a letter is a command to the host, not typing.
+            if ((SDL_GetModState() & KMOD_LALT) != 0) break;
+            for (char c : DosCharactersForText(event.text.text)) {
+                PcPushKey(pc, static_cast<uint8_t>(c));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowFrontEnd::MovePointerFromWindow(VirtualPC& pc, int window_x, int window_y) {
+    SyncMode(pc);
+    if (!showing_graphics_ || !UpdateGeometry()) return;
+    const int pixel_x = window_x * pixels_w_ / std::max(window_w_, 1);
+    const int pixel_y = window_y * pixels_h_ / std::max(window_h_, 1);
+    PcMovePointer(pc, WindowToScreenX(geometry_, pixel_x), WindowToScreenY(geometry_, pixel_y));
+    // Over the picture the driver's arrow stands for the host pointer; over
+    // the bars the host pointer shows where it is.
+    const bool over_picture = WindowPointInPicture(geometry_, pixel_x, pixel_y);
+    ShowHostCursor(!over_picture);
+}
+
+void WindowFrontEnd::ShowHostCursor(bool show) {
+    if (show == host_cursor_shown_) return;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    host_cursor_shown_ = show;
+}
+
+void WindowFrontEnd::ToggleFullScreen() {
+    full_screen_ = !full_screen_;
+    SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    full_redraw_ = true;
+}
+
+void WindowFrontEnd::HandleCloseRequest(VirtualPC& pc) {
+    const bool by_signal = g_stop_signal != 0;
+    if (!close_requested_ && !by_signal) return;
+    if (closing_) return;  // the recovery writer itself polled
+    close_requested_ = false;
+    close_reason_ = by_signal ? CloseReason::kSignal : CloseReason::kWindowClosed;
+
+    if (close_reason_ == CloseReason::kWindowClosed && save_refused_once_) {
+        // Closed again after being told the drawing could not be saved.
+        recovery_failed_ = true;
+        throw ProgramExitRequest{0};
+    }
+    char name[260] = "";
+    bool saved = true;
+    if (pc.recovery_writer != nullptr) {
+        closing_ = true;
+        saved = pc.recovery_writer(name, sizeof name);
+        closing_ = false;
+    }
+    if (saved) {
+        recovery_name_ = name;
+        throw ProgramExitRequest{0};
+    }
+    if (close_reason_ == CloseReason::kSignal) {
+        recovery_failed_ = true;
+        throw ProgramExitRequest{1};
+    }
+    // Closing now would lose the drawing: stay open and say so.
+    close_reason_ = CloseReason::kNone;
+    save_refused_once_ = true;
+    std::fprintf(stderr,
+                 "korvel: the drawing could not be saved to a recovery file; the window stays "
+                 "open. Save it with File, or close the window again to quit without saving.\n");
+    SDL_SetWindowTitle(window_, "KORVEL - drawing NOT saved: close again to quit without it");
+}
+
+// --- Presenting ------------------------------------------------------------
+
+void WindowFrontEnd::SyncMode(const VirtualPC& pc) {
+    if (pc.screen.graphics == showing_graphics_ && pc.screen.mode_serial == mode_serial_seen_ &&
+        !image_.empty()) {
+        return;
+    }
+    showing_graphics_ = pc.screen.graphics && pc.screen.width > 0 && pc.screen.height > 0;
+    mode_serial_seen_ = pc.screen.mode_serial;
+    image_w_ = showing_graphics_ ? pc.screen.width : kConsoleImageW;
+    image_h_ = showing_graphics_ ? pc.screen.height : kConsoleImageH;
+    image_.assign(static_cast<size_t>(image_w_) * image_h_, 0);
+    row_pending_.assign(static_cast<size_t>(image_h_), 0);
+    row_scratch_.assign(static_cast<size_t>(image_w_), 0);
+    for (int c = 0; c < 16; ++c) palette_[c] = PcPaletteRgb(pc, c);
+    console_serial_seen_ = UINT32_MAX;
+    full_graphics_convert_ = showing_graphics_;
+    arrow_drawn_ = false;
+    pixels_w_ = 0;  // the geometry follows the new screen size
+    full_redraw_ = true;
+    if (!showing_graphics_) ShowHostCursor(true);
+}
+
+bool WindowFrontEnd::UpdateGeometry() {
+    int window_w = 0, window_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &window_w, &window_h);
+    SDL_GetWindowSizeInPixels(window_, &pixels_w, &pixels_h);
+    if (pixels_w <= 0 || pixels_h <= 0) return false;
+    if (pixels_w == pixels_w_ && pixels_h == pixels_h_ && geometry_.screen_w == image_w_ &&
+        geometry_.screen_h == image_h_) {
+        return true;
+    }
+    window_w_ = window_w;
+    window_h_ = window_h;
+    pixels_w_ = pixels_w;
+    pixels_h_ = pixels_h;
+    geometry_ = ComputeViewGeometry(pixels_w, pixels_h, image_w_, image_h_);
+    column_map_ = BuildColumnMap(geometry_);
+    full_redraw_ = true;
+    return true;
+}
+
+void WindowFrontEnd::MarkRows(int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image_h_ - 1);
+    for (int y = top; y <= bottom; ++y) row_pending_[static_cast<size_t>(y)] = 1;
+    if (top <= bottom) any_row_pending_ = true;
+}
+
+void WindowFrontEnd::MarkArrowRows(int tip_y) {
+    MarkRows(tip_y, tip_y + ArrowScreenRows(image_h_) - 1);
+}
+
+void WindowFrontEnd::CollectChanges(VirtualPC& pc) {
+    SyncMode(pc);
+    if (showing_graphics_) {
+        int top = 0, bottom = -1;
+        const bool changed = PcTakeDirtyRows(pc, &top, &bottom);
+        if (full_graphics_convert_) {
+            top = 0;
+            bottom = image_h_ - 1;
+            full_graphics_convert_ = false;
+        } else if (!changed) {
+            top = 0;
+            bottom = -1;
+        }
+        ConvertGraphicsRows(pc, top, bottom);
+        MarkRows(top, bottom);
+    } else if (pc.console.serial != console_serial_seen_) {
+        console_serial_seen_ = pc.console.serial;
+        RenderConsole(pc);
+        MarkRows(0, image_h_ - 1);
+    }
+    // The arrow: wipe it where it was, draw it where it is.
+    arrow_wanted_ = showing_graphics_ && PcPointerVisible(pc);
+    arrow_want_x_ = pc.mouse.x;
+    arrow_want_y_ = pc.mouse.y;
+    const bool moved = arrow_want_x_ != arrow_x_ || arrow_want_y_ != arrow_y_;
+    if (arrow_drawn_ && (!arrow_wanted_ || moved)) MarkArrowRows(arrow_y_);
+    if (arrow_wanted_ && (!arrow_drawn_ || moved)) MarkArrowRows(arrow_want_y_);
+}
+
+void WindowFrontEnd::ConvertGraphicsRows(const VirtualPC& pc, int top, int bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, image_h_ - 1);
+    if (top > bottom || pc.screen.pixels.size() < image_.size()) return;
+    const size_t begin = static_cast<size_t>(top) * image_w_;
+    const size_t end = static_cast<size_t>(bottom + 1) * image_w_;
+    const uint8_t* in = pc.screen.pixels.data();
+    uint32_t* out = image_.data();
+    for (size_t i = begin; i < end; ++i) out[i] = palette_[in[i] & 15];
+}
+
+void WindowFrontEnd::RenderConsole(const VirtualPC& pc) {
+    for (int y = 0; y < kConsoleImageH; ++y) {
+        RenderConsoleRow(pc.console, y, kConsoleInk, kConsolePaper,
+                         image_.data() + static_cast<size_t>(y) * image_w_);
+    }
+}
+
+uint32_t WindowFrontEnd::MillisecondsToNextFrame() const {
+    const uint64_t since = SDL_GetTicks64() - last_present_ms_;
+    return since >= kFrameMs ? 1 : static_cast<uint32_t>(kFrameMs - since);
+}
+
+void WindowFrontEnd::PresentIfDue(VirtualPC& pc) {
+    CollectChanges(pc);
+    if (!PresentPending()) return;
+    const uint64_t now = SDL_GetTicks64();
+    if (now - last_present_ms_ < kFrameMs) return;
+    if (!UpdateGeometry()) return;
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) return;
+    if (surface_->w != pixels_w_ || surface_->h != pixels_h_) {
+        pixels_w_ = 0;  // the surface follows a resize we have not heard of yet
+        if (!UpdateGeometry()) return;
+    }
+    if (full_redraw_) MarkRows(0, image_h_ - 1);
+    DrawPendingRows();
+    last_present_ms_ = now;
+}
+
+void WindowFrontEnd::DrawPendingRows() {
+    // Draw into a 32-bit shadow when the window's own surface has another
+    // format; SDL converts while copying it over.
+    SDL_Surface* target = surface_;
+    const bool direct = surface_->format->format == SDL_PIXELFORMAT_XRGB8888;
+    if (!direct) {
+        if (shadow_ == nullptr || shadow_->w != surface_->w || shadow_->h != surface_->h) {
+            if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
+                                                     SDL_PIXELFORMAT_XRGB8888);
+            if (shadow_ == nullptr) return;
+            full_redraw_ = true;
+        }
+        target = shadow_;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const bool whole = full_redraw_;
+    if (whole) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+
+    std::vector<SDL_Rect> rects;
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    int y = 0;
+    while (y < image_h_) {
+        if (!row_pending_[static_cast<size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        const int run_top = y;
+        while (y < image_h_ && row_pending_[static_cast<size_t>(y)]) {
+            DrawImageRow(y, base, target->pitch);
+            row_pending_[static_cast<size_t>(y)] = 0;
+            ++y;
+        }
+        const int out_top = ScreenRowStart(geometry_, run_top);
+        const int out_bottom = ScreenRowStart(geometry_, y);
+        if (out_bottom > out_top) {
+            rects.push_back({geometry_.out_x, geometry_.out_y + out_top, geometry_.out_w,
+                             out_bottom - out_top});
+        }
+    }
+    any_row_pending_ = false;
+    arrow_drawn_ = arrow_wanted_;
+    arrow_x_ = arrow_want_x_;
+    arrow_y_ = arrow_want_y_;
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+    if (!direct) {
+        if (whole) {
+            SDL_BlitSurface(shadow_, nullptr, surface_, nullptr);
+        } else {
+            for (SDL_Rect rect : rects) SDL_BlitSurface(shadow_, &rect, surface_, &rect);
+        }
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+    full_redraw_ = false;
+}
+
+void WindowFrontEnd::DrawImageRow(int y, uint8_t* base, int pitch) {
+    const int out_top = ScreenRowStart(geometry_, y);
+    const int out_bottom = ScreenRowStart(geometry_, y + 1);
+    if (out_bottom <= out_top) return;
+    const uint32_t* source = image_.data() + static_cast<size_t>(y) * image_w_;
+    if (arrow_wanted_) {
+        std::copy(source, source + image_w_, row_scratch_.begin());
+        OverlayArrowOnRow(row_scratch_.data(), image_w_, image_h_, y, arrow_want_x_, arrow_want_y_,
+                          kArrowOutline, kArrowBody);
+        source = row_scratch_.data();
+    }
+    auto row_at = [&](int out_row) {
+        return reinterpret_cast<uint32_t*>(base +
+                                           static_cast<size_t>(geometry_.out_y + out_row) * pitch) +
+               geometry_.out_x;
+    };
+    uint32_t* first = row_at(out_top);
+    ScaleRow(source, column_map_, first);
+    for (int r = out_top + 1; r < out_bottom; ++r) {
+        std::memcpy(row_at(r), first, static_cast<size_t>(geometry_.out_w) * sizeof(uint32_t));
+    }
+}
