@@ -21,7 +21,7 @@
 struct HeadlessSessionOptions {
     std::string video = "vga";  // vga, ega, mcga, cga, mono, vga+mono
     bool mouse = true;          // false: no mouse driver answers
-    std::string script;         // actions queued from the start
+    std::string script = {};    // actions queued from the start
 };
 
 class HeadlessSession {
