@@ -1,0 +1,203 @@
+// A virtual PC with a scripted user for the toolkit, pointer, start-up and
+// shell tests. The user acts only when the program has been waiting for input
+// for a while, as a person would; when the script runs out the program is
+// stopped with PlatformStop, so a test never hangs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/bgi.h"
+#include "platform/frontend.h"
+#include "platform/heap.h"
+#include "platform/pc.h"
+#include "shell/datamodel.h"
+#include "shell/objlist.h"
+#include "shell/shell.h"
+#include "ui/menu.h"
+#include "ui/mouse.h"
+
+using UserAction = std::function<void(VirtualPC&)>;
+
+struct TestFrontEnd : FrontEnd {
+    std::deque<UserAction> actions;
+    UserAction during_next_delay;                      // runs once, inside the next delay
+    std::vector<std::pair<unsigned, uint64_t>> tones;  // hz (0 = silence) and when
+    std::vector<uint64_t> bells;
+    std::string console;
+    uint64_t now_ms = 0;
+    int idle_threshold = 20;
+
+    void Pump(VirtualPC& pc, bool idle) override {
+        if (!idle || pc.idle_polls < idle_threshold) return;
+        if (actions.empty()) throw PlatformStop(2, "the test's user ran out of actions");
+        UserAction next = std::move(actions.front());
+        actions.pop_front();
+        pc.idle_polls = 0;
+        next(pc);
+    }
+    void Delay(VirtualPC& pc, uint32_t ms) override {
+        now_ms += ms;
+        if (during_next_delay) {
+            UserAction act = std::move(during_next_delay);
+            during_next_delay = nullptr;
+            act(pc);
+        }
+    }
+    uint64_t NowMs() override { return now_ms; }
+    void StartTone(VirtualPC&, unsigned hz) override { tones.push_back({hz, now_ms}); }
+    void StopTone(VirtualPC&) override { tones.push_back({0, now_ms}); }
+    void Bell(VirtualPC&) override { bells.push_back(now_ms); }
+    void ConsoleOutput(VirtualPC&, const char* bytes, size_t count) override {
+        console.append(bytes, count);
+    }
+};
+
+// ---- User actions (each one happens in one turn of the front end)
+// -------------------------------------------------------------
+
+inline UserAction MoveTo(int x, int y) {
+    return [=](VirtualPC& pc) { PcMovePointer(pc, x, y); };
+}
+inline UserAction ClickAt(int x, int y, int button = 0) {
+    return [=](VirtualPC& pc) {
+        PcMovePointer(pc, x, y);
+        PcPressButton(pc, button);
+        PcReleaseButton(pc, button);
+    };
+}
+inline UserAction PressHere(int button = 0) {
+    return [=](VirtualPC& pc) {
+        PcPressButton(pc, button);
+        PcReleaseButton(pc, button);
+    };
+}
+inline UserAction Key(uint8_t code) {
+    return [=](VirtualPC& pc) { PcPushKey(pc, code); };
+}
+inline UserAction ExtendedKey(uint8_t scan) {
+    return [=](VirtualPC& pc) { PcPushExtendedKey(pc, scan); };
+}
+inline UserAction TypeText(const std::string& text) {
+    return [=](VirtualPC& pc) {
+        for (char c : text) PcPushKey(pc, static_cast<uint8_t>(c));
+    };
+}
+
+// Puts the toolkit, the pointer module and the shell back to their state at
+// program start, so tests do not see each other's settings.
+inline void ResetProgramState() {
+    promptColor = 9;
+    menuColor = 0;
+    topBorderColor = 15;
+    botBorderColor = 8;
+    infoColor = 7;
+    barColor = 9;
+    bkColor = 0;
+    normalMenu = 1;
+    mousehidden = 0;
+    mstatx = -1;
+    mstaty = -1;
+    normalMenuSpeedFlag = 1;
+    mouseexists = 0;
+    Si = SYSINFO_TYPE{};
+    Si.ObjectColor = 15;
+    Si.MenuColor = 15;
+    Si.MenuBkColor = 7;
+    Si.ErrorColor = 12;
+    Si.ShowMousePos = 1;
+    graf = GRAPH_DESCR_TYPE{};
+    using namespace mouse_emulation;
+    farfree(_cursor);
+    farfree(_undercursor);
+    _cursor = _undercursor = nullptr;
+    _cursoron = 0;
+    _numlpress = _numrpress = 0;
+    _lbuttonpress = _rbuttonpress = 0;
+    _cinc = 1;
+    _cx = _cy = 0;
+}
+
+struct ModeCase {
+    const char* name;
+    int driver;
+    int mode;
+    int maxx;
+    int maxy;
+    int mstaty;
+};
+
+inline const ModeCase kVga{"VGA", VGA, VGAHI, 639, 479, 463};
+inline const ModeCase kEga{"EGA", EGA, EGAHI, 639, 349, 333};
+inline const ModeCase kCga{"CGA", CGA, CGAHI, 639, 199, 183};
+inline const ModeCase kMcga{"MCGA", MCGA, MCGAHI, 639, 479, 463};
+
+class ProgramTest : public testing::Test {
+  protected:
+    VirtualPC pc;
+    TestFrontEnd user;
+    VirtualPC* previous = nullptr;
+
+    void SetUp() override {
+        pc.front_end = &user;
+        previous = InstallPC(&pc);
+        HeapSetLimit(0);
+        HeapFailNth(0);
+        ResetProgramState();
+    }
+    void TearDown() override {
+        HeapSetLimit(0);
+        HeapFailNth(0);
+        if (Si.TotalObjects > 0) DestroyAllObjects();
+        closegraph();
+        ResetProgramState();
+        // A test stopped inside a menu leaves its images behind.
+        for (void*& saved : menuPtrs) saved = nullptr;
+        HeapReleaseAll();
+        InstallPC(previous);
+    }
+
+    // Graphics on, colours and layout as the program sets them up, menu
+    // viewport left selected as after start-up.
+    void StartGraphics(const ModeCase& m = kVga) {
+        int driver = m.driver, mode = m.mode;
+        registerbgidriver(EGAVGA_driver);
+        registerbgidriver(CGA_driver);
+        initgraph(&driver, &mode, "");
+        ASSERT_EQ(graphresult(), grOk);
+        graf = {{static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())},
+                static_cast<int16_t>(getmaxcolor()),
+                static_cast<int16_t>(m.driver),
+                static_cast<int16_t>(m.mode)};
+        if (m.driver == CGA) SetNormalMenu(0);
+        SetStdMenuColors();
+        InizMenuDriver(&graf);
+    }
+    // The mouse driver (or, with no driver, the keyboard pointer) on.
+    void StartPointer(bool driver = true) {
+        pc.mouse.driver_present = driver;
+        initmouse();
+    }
+
+    int Pixel(int x, int y) const { return pc.screen.pixels[y * pc.screen.width + x]; }
+    void SetPixel(int x, int y, int c) { pc.screen.pixels[y * pc.screen.width + x] = c; }
+    // Count of pixels of colour c in the rectangle, edges included.
+    int CountColor(int l, int t, int r, int b, int c) const {
+        int n = 0;
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x) n += Pixel(x, y) == c;
+        return n;
+    }
+    void Then(UserAction a) { user.actions.push_back(std::move(a)); }
+    // A person moves to a place, and presses there once the pointer is there.
+    void ThenClick(int x, int y, int button = 0) {
+        Then(MoveTo(x, y));
+        Then(PressHere(button));
+    }
+};
