@@ -28,21 +28,44 @@ enum {
     CREATE_DONE,
 };
 
+// Code page 437 box characters; the box reads:
+//   ┌─────────────────────────────────┐
+//   │ Left  Button = drawing control  │
+//   │ Right Button = DONE or CANCEL   │
+//   ├──────┬──────────────────────────┤
+//   │FUNC  │  LEFT CONTROL            │
+//   ├──────┼──────────────────────────┤
+//   │LINE  │ set end points           │
+//   │POLY  │ set vertex               │
+//   │CIRCLE│ center, radius, final loc│
+//   │BOX   │ center, size, final loc  │
+//   │RECT  │ center, size, final loc  │
+//   │PAINT │ toggle cont. paint on/off│
+//   │POINTS│ click to set each point  │
+//   └──────┴──────────────────────────┘
+//                 [OK]
 const char* const createHelp[] = {
-    "┌─────────────────────────────────┐",
-    "│ Left  Button = drawing control  │",
-    "│ Right Button = DONE or CANCEL   │",
-    "├──────┬──────────────────────────┤",
-    "│FUNC  │  LEFT CONTROL            │",
-    "├──────┼──────────────────────────┤",
-    "│LINE  │ set end points           │",
-    "│POLY  │ set vertex               │",
-    "│CIRCLE│ center, radius, final loc│",
-    "│BOX   │ center, size, final loc  │",
-    "│RECT  │ center, size, final loc  │",
-    "│PAINT │ toggle cont. paint on/off│",
-    "│POINTS│ click to set each point  │",
-    "└──────┴──────────────────────────┘",
+    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
+    "\xB3 Left  Button = drawing control  \xB3",
+    "\xB3 Right Button = DONE or CANCEL   \xB3",
+    "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4",
+    "\xB3"
+    "FUNC  \xB3  LEFT CONTROL            \xB3",
+    "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4",
+    "\xB3LINE  \xB3 set end points           \xB3",
+    "\xB3POLY  \xB3 set vertex               \xB3",
+    "\xB3"
+    "CIRCLE\xB3 center, radius, final loc\xB3",
+    "\xB3"
+    "BOX   \xB3 center, size, final loc  \xB3",
+    "\xB3RECT  \xB3 center, size, final loc  \xB3",
+    "\xB3PAINT \xB3 toggle cont. paint on/off\xB3",
+    "\xB3POINTS\xB3 click to set each point  \xB3",
+    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
     "              [OK]",
     nullptr,
 };

@@ -8,13 +8,52 @@
 
 namespace {
 
+// Code page 437 box characters; the pop-up reads:
+//   ┌────────────────┐
+//   │Select degree   │
+//   │step for circle,│
+//   │sets total      │
+//   │points on circle│
+//   └────────────────┘
+//   ┌────────────────┐
+//   │DEG - PTS       │
+//   ├────┬───────────┤
+//   │120 │3 triangle │
+//   │ 72 │5 pentagon │
+//   │ 60 │6 hexagon  │
+//   │ 45 │8 octagon  │
+//   │ 20 │18         │
+//   │ 10 │36         │
+//   │  5 │72         │
+//   └────┴───────────┘
 const char* const createCircleType[] = {
-    "┌────────────────┐", "│Select degree   │", "│step for circle,│",
-    "│sets total      │", "│points on circle│", "└────────────────┘",
-    "┌────────────────┐", "│DEG - PTS       │", "├────┬───────────┤",
-    "│120 │3 triangle │", "│ 72 │5 pentagon │", "│ 60 │6 hexagon  │",
-    "│ 45 │8 octagon  │", "│ 20 │18         │", "│ 10 │36         │",
-    "│  5 │72         │", "└────┴───────────┘", nullptr,
+    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
+    "\xB3Select degree   \xB3",
+    "\xB3step for circle,\xB3",
+    "\xB3sets total      \xB3",
+    "\xB3points on circle\xB3",
+    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
+    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
+    "\xB3"
+    "DEG - PTS       \xB3",
+    "\xC3\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4",
+    "\xB3"
+    "120 \xB3"
+    "3 triangle \xB3",
+    "\xB3 72 \xB3"
+    "5 pentagon \xB3",
+    "\xB3 60 \xB3"
+    "6 hexagon  \xB3",
+    "\xB3 45 \xB3"
+    "8 octagon  \xB3",
+    "\xB3 20 \xB3"
+    "18         \xB3",
+    "\xB3 10 \xB3"
+    "36         \xB3",
+    "\xB3  5 \xB3"
+    "72         \xB3",
+    "\xC0\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
+    nullptr,
 };
 const char* const createCircleTypeSel = "NNNNNNDDDSSSSSSSD";
 

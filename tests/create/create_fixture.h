@@ -1,0 +1,149 @@
+// The Create tools run in-process on a headless PC, set up as the program sets
+// itself up before its main loop, with the menu bar drawn so the pop-ups drop
+// below the Create entry. The user's actions are korvel-replay script lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/create.h"
+#include "platform/heap.h"
+#include "shell/datamodel.h"
+#include "shell/objlist.h"
+#include "shell/shell.h"
+#include "support/headless_session.h"
+#include "ui/menu.h"
+#include "ui/mouse.h"
+
+struct CreateMode {
+    const char* video;
+    int driver;
+    int mode;
+};
+inline const CreateMode kVgaMode{"vga", VGA, VGAHI};
+inline const CreateMode kCgaMode{"cga", CGA, CGAHI};
+
+constexpr const char* kNoMemoryOk = "choose OK, Will Try Again Later\n";
+
+class CreateTest : public testing::Test {
+  protected:
+    std::unique_ptr<HeadlessSession> session;
+
+    void SetUp() override { Start(kVgaMode); }
+
+    void TearDown() override {
+        HeapSetLimit(0);
+        HeapFailNth(0);
+        if (session && Si.TotalObjects > 0) DestroyAllObjects();
+        Si = SYSINFO_TYPE{};
+        session.reset();
+    }
+
+    // A fresh PC in the given mode, with the drawing state, colours, layout and
+    // pointer as the program has them when its main loop starts.
+    void Start(const CreateMode& m) {
+        session.reset();
+        Si = SYSINFO_TYPE{};
+        Si.ObjectColor = 15;
+        Si.MenuColor = 15;
+        Si.BkColor = 0;
+        Si.MenuBkColor = 7;
+        Si.ErrorColor = 12;
+        Si.ShowMousePos = 1;
+        session = std::make_unique<HeadlessSession>(HeadlessSessionOptions{.video = m.video});
+        session->StartGraphics(m.driver, m.mode);
+        graf = {{static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())},
+                static_cast<int16_t>(getmaxcolor()),
+                static_cast<int16_t>(m.driver),
+                static_cast<int16_t>(m.mode)};
+        Si.ObjectSelectColor = m.driver == CGA ? 15 : 11;
+        SetNormalMenu(m.driver == CGA ? 0 : 1);
+        SetStdMenuColors();
+        InizMenuDriver(&graf);
+        initmouse();
+        session->Queue("choose Create\n");
+        ASSERT_EQ(GrafMenuSelect(mainMenu, -3), 0);
+    }
+
+    // Runs one command on the given actions; it must end once they are used up.
+    void Run(const std::string& script, const std::function<void()>& command) {
+        session->Queue(script);
+        try {
+            command();
+        } catch (const PlatformStop& stop) {
+            FAIL() << "the command still waited: " << stop.what();
+        }
+        EXPECT_EQ(session->PendingActions(), 0u) << "the command ended before its actions";
+    }
+
+    // How many heap requests the command makes before it waits for input once
+    // the script is used up: the next request is the one the next action causes.
+    uint64_t RequestsBeforeWaiting(const std::string& script,
+                                   const std::function<void()>& command) {
+        session->Queue(script);
+        uint64_t before = HeapGetStats().allocations;
+        try {
+            command();
+            ADD_FAILURE() << "the command did not wait for more input";
+        } catch (const PlatformStop&) {
+        }
+        return HeapGetStats().allocations - before;
+    }
+
+    // Heap requests of more than `extra` bytes beyond what is in use now fail.
+    static void LimitHeapTo(size_t extra) { HeapSetLimit(HeapGetStats().live_bytes + extra); }
+
+    std::vector<OBJECT_TYPE*> Objects() const {
+        std::vector<OBJECT_TYPE*> found;
+        for (int i = 0; i < Si.TotalObjects; ++i)
+            if (Si.ObjectList[i] != nullptr) found.push_back(Si.ObjectList[i]);
+        return found;
+    }
+
+    std::vector<std::string> Statuses() const {
+        std::vector<std::string> texts;
+        for (const std::string& line : session->Trace()) {
+            if (line.rfind("status ", 0) != 0) continue;
+            texts.push_back(line.substr(line.find(' ', 7) + 1));
+        }
+        return texts;
+    }
+    bool Showed(const std::string& text) const {
+        for (const std::string& s : Statuses())
+            if (s == text) return true;
+        return false;
+    }
+
+    int Pixel(int x, int y) const { return session->Pixel(x, y); }
+    int WorkAreaCount(int color) const {
+        return session->CountColor(WorkAreaTop.x, WorkAreaTop.y, WorkAreaBot.x, WorkAreaBot.y,
+                                   color);
+    }
+};
+
+// The screen points of an object, for comparing with expectations.
+inline std::vector<std::pair<int, int>> ScreenPoints(const OBJECT_TYPE* ob) {
+    std::vector<std::pair<int, int>> pts;
+    for (int i = 0; i < ob->NumPts; ++i) pts.push_back({ob->sPts[i].x, ob->sPts[i].y});
+    return pts;
+}
+
+// Every object the Create tools make: a fresh version in the plane z = 0 whose
+// 3-D points are its screen points.
+inline void ExpectFreshFlatObject(const OBJECT_TYPE* ob, int ident) {
+    EXPECT_EQ(ob->Ident, ident);
+    EXPECT_EQ(ob->Operation, OP_CREATE);
+    EXPECT_EQ(ob->PtsPerSide, 0);
+    EXPECT_EQ(ob->Undo, nullptr);
+    for (int i = 0; i < ob->NumPts; ++i) {
+        EXPECT_EQ(ob->vPts[i].z, 0.0f) << "point " << i;
+        EXPECT_EQ(ob->vPts[i].h, 1.0f) << "point " << i;
+        EXPECT_EQ(ob->sPts[i].x, static_cast<int16_t>(std::trunc(ob->vPts[i].x))) << "point " << i;
+        EXPECT_EQ(ob->sPts[i].y, static_cast<int16_t>(std::trunc(ob->vPts[i].y))) << "point " << i;
+    }
+}
