@@ -209,7 +209,10 @@ void findclose(ffblk* block) {
 }
 
 struct DosFile {
-    std::FILE* stream = nullptr;
+    std::FILE* stream = nullptr;  // null for bytes in memory
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    size_t position = 0;
     bool writing = false;
     bool failed = false;
     bool replace = true;  // false: never put the file over an existing one
@@ -321,6 +324,13 @@ DosFile* DosOpenRead(const char* name) {
     return file;
 }
 
+DosFile* DosOpenBytes(const void* bytes, size_t size) {
+    DosFile* file = new DosFile;
+    file->bytes = static_cast<const unsigned char*>(bytes);
+    file->size = bytes != nullptr ? size : 0;
+    return file;
+}
+
 DosFile* DosOpenWrite(const char* name) {
     return OpenForWriting(name, true);
 }
@@ -331,7 +341,11 @@ DosFile* DosCreateNew(const char* name) {
 
 size_t DosRead(void* buffer, size_t item_size, size_t count, DosFile* file) {
     if (file == nullptr || file->writing || item_size == 0) return 0;
-    return std::fread(buffer, item_size, count, file->stream);
+    if (file->stream != nullptr) return std::fread(buffer, item_size, count, file->stream);
+    const size_t items = std::min(count, (file->size - file->position) / item_size);
+    if (items > 0) std::memcpy(buffer, file->bytes + file->position, items * item_size);
+    file->position += items * item_size;
+    return items;
 }
 
 size_t DosWrite(const void* buffer, size_t item_size, size_t count, DosFile* file) {
@@ -356,7 +370,7 @@ int DosClose(DosFile* file) {
     int result = 0;
     if (file->writing) {
         result = FinishWriting(file);
-    } else {
+    } else if (file->stream != nullptr) {
         std::fclose(file->stream);
     }
     delete file;

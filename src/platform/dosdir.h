@@ -39,6 +39,10 @@ DosFile* DosOpenWrite(const char* name);
 // that name (in any letter case) exists by then.
 DosFile* DosCreateNew(const char* name);
 
+// Reads size bytes held in memory as if they were a file (tests and fuzzing);
+// the bytes must outlive the stream.
+DosFile* DosOpenBytes(const void* bytes, size_t size);
+
 // As fread/fwrite: the number of whole items transferred.
 size_t DosRead(void* buffer, size_t item_size, size_t count, DosFile* file);
 size_t DosWrite(const void* buffer, size_t item_size, size_t count, DosFile* file);

@@ -35,7 +35,8 @@ class TestDirectory {
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(name, std::ios::binary) << bytes;
     }
-    std::string Read(const std::string& name) const {
+    std::string Read(const std::string& name) const { return ReadPath(name); }
+    static std::string ReadPath(const std::string& name) {
         std::ifstream in(name, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
