@@ -565,16 +565,18 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
                        static_cast<uint16_t>(std::abs(bottom - top) + 1)};
     std::memcpy(bitmap, &header, sizeof header);
     uint8_t* out = static_cast<uint8_t*>(bitmap) + sizeof header;
+    // Parts beyond the screen read as colour 0.
+    const int first = std::clamp(-x0, 0, int{header.width});
+    const int end = std::clamp(pc.screen.width - x0, first, int{header.width});
     for (int row = 0; row < header.height; ++row, out += header.width) {
         int y = y0 + row;
         if (!InGraphics(pc) || y < 0 || y >= pc.screen.height) {
             std::memset(out, 0, header.width);
             continue;
         }
-        for (int col = 0; col < header.width; ++col) {
-            int x = x0 + col;
-            out[col] = (x >= 0 && x < pc.screen.width) ? *PixelAt(pc, x, y) : 0;
-        }
+        std::memset(out, 0, first);
+        if (end > first) std::memcpy(out + first, PixelAt(pc, x0 + first, y), end - first);
+        std::memset(out + end, 0, header.width - end);
     }
 }
 

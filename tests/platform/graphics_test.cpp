@@ -199,6 +199,19 @@ TEST_F(GraphicsTest, ImageSizeCoversEdgesAndHoldsTheWholeScreen) {
     putimage(0, 0, buffer.data(), COPY_PUT);
 }
 
+TEST_F(GraphicsTest, ImagePartsBeyondTheScreenReadAsBackground) {
+    setfillstyle(SOLID_FILL, 6);
+    bar(0, 0, 639, 479);
+    std::vector<uint8_t> buffer(imagesize(636, 478, 643, 481));
+    getimage(636, 478, 643, 481, buffer.data());
+    cleardevice();
+    putimage(0, 0, buffer.data(), COPY_PUT);
+    EXPECT_EQ(session.CountColor(0, 0, 7, 3, 6), 4 * 2);
+    EXPECT_EQ(session.Pixel(3, 1), 6);
+    EXPECT_EQ(session.Pixel(4, 1), 0);
+    EXPECT_EQ(session.Pixel(3, 2), 0);
+}
+
 TEST_F(GraphicsTest, OuttextDrawsTheFontAndAdvancesWhenLeftJustified) {
     setcolor(10);
     settextjustify(LEFT_TEXT, TOP_TEXT);
