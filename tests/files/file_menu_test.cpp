@@ -1,0 +1,324 @@
+// The File menu: the picker's pages, names typed or picked, saving and loading
+// with their questions and messages.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "files/file.h"
+#include "files/files.h"
+#include "files/menu_session.h"
+
+namespace {
+
+std::string FileName(int i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "F%02d.CAD", i);
+    return name;
+}
+
+class FileMenu : public MenuSession {
+  protected:
+    void SetUp() override { Start(); }
+
+    void MakeFiles(int count) {
+        for (int i = 0; i < count; ++i) dir.Write(FileName(i), "x");
+    }
+
+    char* Pick(const std::string& script) {
+        char* result = nullptr;
+        Run(script, [&] { result = GetFilename("*.CAD", "Load Filename ?", &Si); });
+        return result;
+    }
+};
+
+// ---- The picker ---------------------------------------------------------------
+
+struct PageCase {
+    const char* name;
+    int files;
+    const char* script;  // the page buttons pressed before looking
+    int first, last;     // names shown
+    bool prev, next;     // which page buttons can be chosen
+};
+
+class PickerPages : public FileMenu, public testing::WithParamInterface<PageCase> {};
+
+TEST_P(PickerPages, ShowTenNamesAndTheButtonsThatLeadSomewhere) {
+    const PageCase& c = GetParam();
+    MakeFiles(c.files);
+    RunUntilWaiting(c.script, [] { GetFilename("*.CAD", "Load Filename ?", &Si); });
+
+    const std::vector<ShownRow> rows = PopupRows(" [enter new name] ");
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[0].text, "Load Filename ?");
+    EXPECT_FALSE(rows[0].selectable);
+    EXPECT_EQ(rows[2].text, "   [prev  page]");
+    EXPECT_EQ(rows[2].selectable, c.prev);
+    for (int row = 3; row <= 12; ++row) {
+        const int index = c.first + row - 3;
+        SCOPED_TRACE(row);
+        if (index <= c.last) {
+            EXPECT_EQ(rows[row].text, FileName(index));
+            EXPECT_TRUE(rows[row].selectable);
+        } else {
+            EXPECT_EQ(rows[row].text, " ");
+            EXPECT_FALSE(rows[row].selectable);
+        }
+    }
+    EXPECT_EQ(rows[13].text, "   [next  page]");
+    EXPECT_EQ(rows[13].selectable, c.next);
+    EXPECT_TRUE(rows[15].selectable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, PickerPages,
+    testing::Values(PageCase{"TwentyFiveFirstPage", 25, "", 0, 9, false, true},
+                    PageCase{"TwentyFiveSecondPage", 25, "choose [next  page]\n", 10, 19, true,
+                             true},
+                    PageCase{"TwentyFiveLastPage", 25, "choose [next  page]\nchoose [next  page]\n",
+                             20, 24, true, false},
+                    PageCase{"TwentyFiveBackFromLast", 25,
+                             "choose [next  page]\nchoose [next  page]\nchoose [prev  page]\n", 10,
+                             19, true, true},
+                    PageCase{"TwentySecondPage", 20, "choose [next  page]\n", 10, 19, true, false},
+                    PageCase{"TenOnePage", 10, "", 0, 9, false, false},
+                    PageCase{"OneFile", 1, "", 0, 0, false, false}),
+    [](const testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
+TEST_F(FileMenu, PickedNameIsTheResult) {
+    MakeFiles(25);
+    char* name = Pick("choose [next  page]\nchoose F12.CAD\n");
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "F12.CAD");
+}
+
+TEST_F(FileMenu, LongNamesArePickedWhole) {
+    dir.Write("a drawing with a long name.cad", "x");
+    char* name = Pick("choose a drawing with a long name.cad\n");
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "a drawing with a long name.cad");
+}
+
+TEST_F(FileMenu, WithoutFilesTheNameIsTypedAtOnce) {
+    char* name = Pick("type pic\nkey Enter\n");
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "pic");
+    EXPECT_FALSE(OnScreen(" [enter new name] "));
+    ASSERT_FALSE(Statuses().empty());
+    EXPECT_EQ(Statuses().front().rfind("New filename: ", 0), 0u);
+}
+
+TEST_F(FileMenu, NewNameRowAsksForAName) {
+    MakeFiles(3);
+    char* name = Pick("choose [enter new name]\ntype other\nkey Enter\n");
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "other");
+}
+
+struct CancelCase {
+    const char* name;
+    int files;
+    const char* script;
+};
+
+class PickerCancel : public FileMenu, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(PickerCancel, GivesNoNameAndSaysSo) {
+    MakeFiles(GetParam().files);
+    EXPECT_EQ(Pick(GetParam().script), nullptr);
+    EXPECT_EQ(session->LastStatus(), "Cancel filename input");
+    EXPECT_EQ(session->LastStatusColor(), Si.MenuColor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PickerCancel,
+    testing::Values(CancelCase{"EmptyNameWithoutFiles", 0, "key Enter\n"},
+                    CancelCase{"EmptyNewName", 4, "choose [enter new name]\nkey Enter\n"},
+                    CancelCase{"ClickOutside", 4, "click 20 100\n"}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+
+TEST_F(FileMenu, ListingIsReleasedAfterThePicker) {
+    MakeFiles(12);
+    const size_t before = HeapGetStats().live_blocks;
+    Pick("choose F03.CAD\n");
+    int count = -1;
+    DirectoryList("*.CAD", &count);
+    EXPECT_EQ(count, 12);
+    FreeDirectoryList();
+    EXPECT_LE(HeapGetStats().live_blocks, before + 1);  // the reference array stays
+}
+
+TEST_F(FileMenu, ListingStopsAtTheFirstFailedAllocation) {
+    MakeFiles(5);
+    int count = -1;
+    char** names = DirectoryList("*.CAD", &count);  // grows the reference array to 5
+    ASSERT_EQ(count, 5);
+    HeapFailNth(3);  // the third name block
+    names = DirectoryList("*.CAD", &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(names[1], "F01.CAD");
+    HeapFailNth(0);
+    FreeDirectoryList();
+}
+
+// ---- Saving -------------------------------------------------------------------
+
+struct SaveNameCase {
+    const char* typed;
+    const char* file;  // where it lands
+};
+
+class SaveNames : public FileMenu, public testing::WithParamInterface<SaveNameCase> {};
+
+TEST_P(SaveNames, AreUpperCasedAndGetTheExtensionWhenThereIsNoDot) {
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_EQ(mkdir("sub.d", 0755), 0);
+    MakeLine(100, 50, 200, 150);
+    Run(std::string("type ") + GetParam().typed + "\nkey Enter\n", [] { fileSave(&Si); });
+    EXPECT_EQ(dir.Read(GetParam().file).size(), 112u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, SaveNames,
+                         testing::Values(SaveNameCase{"drawing", "DRAWING.CAD"},
+                                         SaveNameCase{"pic.dat", "PIC.DAT"},
+                                         SaveNameCase{"sub\\pic", "sub/PIC.CAD"},
+                                         SaveNameCase{"sub.d\\pic", "sub.d/PIC"}));
+
+TEST_F(FileMenu, SavingReplacesTheFileWhoseNameMatchesIgnoringCase) {
+    MakeLine(100, 50, 200, 150);
+    dir.Write("pic.cad", "old");
+    Run("choose pic.cad\n", [] { fileSave(&Si); });
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"pic.cad"});
+    EXPECT_EQ(dir.Read("pic.cad").size(), 112u);
+    EXPECT_TRUE(Showed("Writing CAD file PIC.CAD"));
+}
+
+TEST_F(FileMenu, SaveWithEveryObjectErasedHasNothingToSave) {
+    const int slot = MakeLine(100, 50, 200, 150);
+    DeleteObject(Si.ObjectList[slot]);
+    --Si.TotalActiveObjects;
+    Run("", [] { fileSave(&Si); });
+    EXPECT_EQ(session->LastStatus(), "No objects to save");
+    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(ErrorSounds(), 0);
+}
+
+TEST_F(FileMenu, SaveWhereNoFileCanBeMade) {
+    MakeLine(100, 50, 200, 150);
+    Run("type nodir\\pic\nkey Enter\n", [] { fileSave(&Si); });
+    EXPECT_EQ(session->LastStatus(), "File error, can't create: NODIR\\PIC.CAD");
+    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(ErrorSounds(), 1);
+}
+
+TEST_F(FileMenu, SaveToAFullDiskKeepsTheOldFile) {
+    MakeLine(100, 50, 200, 150);
+    MakeLine(10, 20, 30, 40);
+    dir.Write("PIC.CAD", "the old drawing");
+    DosSetWriteLimit(150);
+    Run("choose PIC.CAD\n", [] { fileSave(&Si); });
+    EXPECT_EQ(dir.Read("PIC.CAD"), "the old drawing");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"PIC.CAD"});
+    EXPECT_EQ(session->LastStatus(), "File write error");
+    EXPECT_EQ(ErrorSounds(), 1);
+}
+
+// ---- Loading ------------------------------------------------------------------
+
+class FileLoad : public FileMenu {
+  protected:
+    void SetUp() override {
+        FileMenu::SetUp();
+        // A drawing of one line on disk, saved from a drawing of its own.
+        MakeLine(100, 50, 200, 150);
+        DosFile* file = DosOpenWrite("pic.cad");
+        WriteObjectFile(file, &Si);
+        DestroyAllObjects();
+    }
+};
+
+TEST_F(FileLoad, OverwriteThenCancelLeavesAnEmptyDrawing) {
+    MakeLine(10, 10, 50, 50);
+    MakeLine(20, 10, 60, 50);
+    Run("choose Overwrite\nclick 20 100\n", [] { fileLoad(&Si); });
+    EXPECT_EQ(Si.TotalObjects, 0);
+    EXPECT_EQ(Si.TotalActiveObjects, 0);
+}
+
+TEST_F(FileLoad, MergeThenCancelLeavesTheDrawingAsItWas) {
+    MakeLine(10, 10, 50, 50);
+    const int erased = MakeLine(20, 10, 60, 50);
+    DeleteObject(Si.ObjectList[erased]);
+    --Si.TotalActiveObjects;
+    Run("choose Merge\nclick 20 100\n", [] { fileLoad(&Si); });
+    EXPECT_EQ(Si.TotalObjects, 2);
+    EXPECT_EQ(Si.TotalActiveObjects, 1);
+    EXPECT_EQ(Si.ObjectList[erased]->Operation, OP_ERASED);  // still there to unerase
+}
+
+TEST_F(FileLoad, CancelOrDismissingTheQuestionChangesNothing) {
+    MakeLine(10, 10, 50, 50);
+    for (const char* answer : {"choose Cancel\n", "click 600 400\n"}) {
+        Run(answer, [] { fileLoad(&Si); });
+        EXPECT_EQ(Si.TotalObjects, 1);
+        EXPECT_EQ(Si.TotalActiveObjects, 1);
+        EXPECT_FALSE(OnScreen("Load Filename ?"));
+    }
+}
+
+TEST_F(FileLoad, MergeAddsTheFilesObjects) {
+    MakeLine(10, 10, 50, 50);
+    Run("choose Merge\nchoose pic.cad\n", [] { fileLoad(&Si); });
+    ASSERT_EQ(Si.TotalActiveObjects, 2);
+    EXPECT_EQ(Si.ObjectList[1]->sPts[0].x, 100);
+    EXPECT_TRUE(Showed("Reading CAD file PIC.CAD"));
+}
+
+TEST_F(FileLoad, WithEveryObjectErasedNoQuestionAndErasedObjectsGo) {
+    const int slot = MakeLine(10, 10, 50, 50);
+    DeleteObject(Si.ObjectList[slot]);
+    --Si.TotalActiveObjects;
+    RunUntilWaiting("", [] { fileLoad(&Si); });
+    EXPECT_TRUE(OnScreen("Load Filename ?"));
+    EXPECT_FALSE(OnScreen("Objects Exist!"));
+    EXPECT_EQ(Si.TotalObjects, 0);
+}
+
+TEST_F(FileLoad, PickedLowerCaseNameOpensAlthoughUpperCased) {
+    Run("choose pic.cad\n", [] { fileLoad(&Si); });
+    ASSERT_EQ(Si.TotalActiveObjects, 1);
+    EXPECT_EQ(Si.ObjectList[0]->Ident, LINE_OBJECT);
+    EXPECT_EQ(session->Pixel(150, 100), Si.ObjectColor);
+}
+
+TEST_F(FileLoad, MissingFileCannotBeRead) {
+    Run("choose [enter new name]\ntype none\nkey Enter\n", [] { fileLoad(&Si); });
+    EXPECT_EQ(session->LastStatus(), "File error, can't read: NONE.CAD");
+    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(ErrorSounds(), 1);
+}
+
+TEST_F(FileLoad, DamagedFileKeepsTheDrawingOnTheScreen) {
+    MakeLine(10, 10, 50, 50);
+    dir.Write("bad.cad", std::string("\x7F\x02\xDF\x01\x01\x00\x01\x00", 8));
+    Run("choose Merge\nchoose bad.cad\n", [] { fileLoad(&Si); });
+    EXPECT_EQ(session->LastStatus(), "Unexpected input error");
+    EXPECT_EQ(ErrorSounds(), 1);
+    EXPECT_EQ(Si.TotalActiveObjects, 1);
+}
+
+// ---- The menu -----------------------------------------------------------------
+
+TEST_F(FileMenu, HelpThenDone) {
+    int result = -1;
+    Run("choose Help\nchoose [ OK ]\nchoose Done\n", [&] { result = FileHandler(&Si); });
+    EXPECT_EQ(result, 3);
+}
+
+TEST_F(FileMenu, SaveFromTheMenuThenLeaveByClickingOutside) {
+    MakeLine(100, 50, 200, 150);
+    Run("choose Save\ntype keep\nkey Enter\nclick 600 400\n", [] { FileHandler(&Si); });
+    EXPECT_EQ(dir.Read("KEEP.CAD").size(), 112u);
+}
+
+}  // namespace

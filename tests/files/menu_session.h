@@ -1,0 +1,175 @@
+// The File, Erase and Misc commands run in-process on a headless PC, set up as
+// the program sets itself up before its main loop, with the menu bar drawn so
+// the pop-ups drop below their entries. The user's actions are korvel-replay
+// script lines; when they run out while a command still waits, the command is
+// stopped and what the screen shows at that moment can be looked at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objops.h"
+#include "files/test_dir.h"
+#include "platform/dosdir.h"
+#include "platform/heap.h"
+#include "shell/datamodel.h"
+#include "shell/objlist.h"
+#include "shell/shell.h"
+#include "support/headless_session.h"
+#include "ui/menu.h"
+#include "ui/mouse.h"
+
+struct SessionMode {
+    const char* video;
+    int driver;
+    int mode;
+};
+inline const SessionMode kVgaSession{"vga", VGA, VGAHI};
+inline const SessionMode kEgaSession{"ega", EGA, EGAHI};
+inline const SessionMode kCgaSession{"cga", CGA, CGAHI};
+
+// One row of a pop-up as the screen shows it.
+struct ShownRow {
+    std::string text;
+    bool selectable;  // drawn in the menu colour rather than the prompt colour
+};
+
+class MenuSession : public testing::Test {
+  protected:
+    std::unique_ptr<HeadlessSession> session;
+    TestDirectory dir;
+
+    void TearDown() override {
+        HeapSetLimit(0);
+        HeapFailNth(0);
+        DosSetWriteLimit(-1);
+        if (session && Si.TotalObjects > 0) DestroyAllObjects();
+        farfree(Si.ObjectList);
+        Si = SYSINFO_TYPE{};
+        session.reset();
+    }
+
+    // A fresh PC with the drawing state, colours, layout and pointer as the
+    // program has them when its main loop starts, and the menu bar drawn.
+    void Start(const SessionMode& m = kVgaSession) {
+        session.reset();
+        farfree(Si.ObjectList);
+        Si = SYSINFO_TYPE{};
+        Si.ObjectColor = 15;
+        Si.MenuColor = 15;
+        Si.BkColor = 0;
+        Si.MenuBkColor = 7;
+        Si.ErrorColor = 12;
+        Si.ShowMousePos = 1;
+        session = std::make_unique<HeadlessSession>(HeadlessSessionOptions{.video = m.video});
+        session->StartGraphics(m.driver, m.mode);
+        graf = {{static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())},
+                static_cast<int16_t>(getmaxcolor()),
+                static_cast<int16_t>(m.driver),
+                static_cast<int16_t>(m.mode)};
+        Si.ObjectSelectColor = m.driver == CGA ? 15 : 11;
+        SetNormalMenu(m.driver == CGA ? 0 : 1);
+        SetStdMenuColors();
+        InizMenuDriver(&graf);
+        initmouse();
+        session->Queue("choose File\n");
+        ASSERT_EQ(GrafMenuSelect(mainMenu, -3), 3);
+    }
+
+    // Runs one command on the given actions; it must end once they are used up.
+    void Run(const std::string& script, const std::function<void()>& command) {
+        session->Queue(script);
+        try {
+            command();
+        } catch (const PlatformStop& stop) {
+            FAIL() << "the command still waited: " << stop.what();
+        }
+        EXPECT_EQ(session->PendingActions(), 0u) << "the command ended before its actions";
+    }
+
+    // Runs a command until it waits for more than the given actions.
+    void RunUntilWaiting(const std::string& script, const std::function<void()>& command) {
+        session->Queue(script);
+        try {
+            command();
+            ADD_FAILURE() << "the command did not wait for more input";
+        } catch (const PlatformStop&) {
+        }
+    }
+
+    // The rows of the pop-up whose last row reads last_row, top to bottom.
+    std::vector<ShownRow> PopupRows(const std::string& last_row) const {
+        const VirtualPC& pc = session->pc();
+        int left = -1;
+        for (const DrawnText& t : pc.texts)
+            if (t.text == last_row) left = t.left;
+        // Per row, the text drawn there last (a shorter text does not replace a
+        // longer one in the platform's record, though it covers it on screen).
+        std::vector<DrawnText> rows;
+        for (const DrawnText& t : pc.texts) {
+            if (t.left != left) continue;
+            auto same_row = std::find_if(rows.begin(), rows.end(),
+                                         [&](const DrawnText& r) { return r.top == t.top; });
+            if (same_row == rows.end()) {
+                rows.push_back(t);
+            } else if (t.serial > same_row->serial) {
+                *same_row = t;
+            }
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](const DrawnText& a, const DrawnText& b) { return a.top < b.top; });
+        std::vector<ShownRow> shown;
+        for (const DrawnText& t : rows) shown.push_back({t.text, t.color == menuColor});
+        return shown;
+    }
+
+    bool OnScreen(const std::string& text) const {
+        bool ambiguous = false;
+        return PcFindText(session->pc(), text, &ambiguous) != nullptr;
+    }
+
+    int MakeObject(int ident, const std::vector<VIEW_COORD_TYPE>& points) {
+        const int slot = GetObjectIndex();
+        EXPECT_GE(slot, 0);
+        EXPECT_EQ(CreateObject(&Si.ObjectList[slot], ident, static_cast<int>(points.size()), 0,
+                               OP_CREATE),
+                  1);
+        InizObject(Si.ObjectList[slot], static_cast<int>(points.size()), points.data());
+        return slot;
+    }
+    int MakeLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        return MakeObject(LINE_OBJECT, {{x1, y1}, {x2, y2}});
+    }
+    int NonErasedObjects() const {
+        int count = 0;
+        for (int i = 0; i < Si.TotalObjects; ++i)
+            if (Si.ObjectList[i] != nullptr && Si.ObjectList[i]->Operation != OP_ERASED) ++count;
+        return count;
+    }
+
+    std::vector<std::string> Statuses() const {
+        std::vector<std::string> texts;
+        for (const std::string& line : session->Trace()) {
+            if (line.rfind("status ", 0) != 0) continue;
+            texts.push_back(line.substr(line.find(' ', 7) + 1));
+        }
+        return texts;
+    }
+    bool Showed(const std::string& text) const {
+        const std::vector<std::string> all = Statuses();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+    // "tone HZ MS" lines: the error sound is 640 Hz then 320 Hz.
+    int ErrorSounds() const {
+        int count = 0;
+        const std::vector<std::string>& trace = session->Trace();
+        for (size_t i = 0; i + 1 < trace.size(); ++i)
+            if (trace[i] == "tone 640 10" && trace[i + 1] == "tone 320 10") ++count;
+        return count;
+    }
+};
