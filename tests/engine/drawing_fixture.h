@@ -14,6 +14,7 @@
 #include "shell/objlist.h"
 #include "support/headless_session.h"
 #include "ui/menu.h"
+#include "ui/mouse.h"
 
 // Dismisses the out-of-memory or too-large box: a right press outside it.
 inline constexpr const char* kDismissBox = "click right 10 30\n";
@@ -31,6 +32,7 @@ class DrawingTest : public ::testing::Test {
         graf.Driver = VGA;
         graf.Mode = VGAHI;
         InizMenuDriver(&graf);
+        ASSERT_EQ(initmouse(), 1);
         Si = {};
         Si.ObjectColor = 15;
         Si.MenuColor = 15;
