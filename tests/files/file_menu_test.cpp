@@ -307,6 +307,43 @@ TEST_F(FileLoad, DamagedFileKeepsTheDrawingOnTheScreen) {
     EXPECT_EQ(Si.TotalActiveObjects, 1);
 }
 
+// Whichever allocation fails while a drawing is read, the objects read so far
+// stay, the counts stay true and nothing is left behind.
+TEST_F(FileLoad, MemoryRunningOutAnywhereWhileReading) {
+    MakeLine(10, 10, 50, 50);
+    ASSERT_EQ(TranslateObject(&Si.ObjectList[0], 5.0f, 5.0f, 0.0f), 1);
+    MakeLine(30, 10, 90, 50);
+    DosFile* out = DosOpenWrite("two.cad");
+    WriteObjectFile(out, &Si);
+    DestroyAllObjects();
+    farfree(Si.ObjectList);
+    Si.ObjectList = nullptr;
+    const size_t baseline = HeapGetStats().live_blocks;
+    for (uint64_t n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        session->Queue("choose OK, Will Try Again Later\n");
+        HeapFailNth(n);
+        ReadObjectFile(DosOpenRead("two.cad"), &Si);
+        HeapFailNth(0);
+        EXPECT_EQ(Si.TotalActiveObjects, NonErasedObjects());
+        EXPECT_LE(Si.TotalActiveObjects, 2);
+        for (int i = 0; i < Si.TotalObjects; ++i) {
+            if (Si.ObjectList[i] != nullptr) {
+                EXPECT_NE(Si.ObjectList[i]->vPts, nullptr);
+            }
+        }
+        if (session->PendingActions() == 0) {
+            EXPECT_LT(Si.TotalActiveObjects, 2);  // the out-of-memory box was answered
+        } else {                                  // no box came: use up the answer
+            Run("", [] { VertMenu(-1, noMemoryError, nullptr, 1); });
+        }
+        DestroyAllObjects();
+        farfree(Si.ObjectList);
+        Si.ObjectList = nullptr;
+        EXPECT_EQ(HeapGetStats().live_blocks, baseline);
+    }
+}
+
 // ---- The menu -----------------------------------------------------------------
 
 TEST_F(FileMenu, HelpThenDone) {
