@@ -57,6 +57,7 @@ class MenuSession : public testing::Test {
     // A fresh PC with the drawing state, colours, layout and pointer as the
     // program has them when its main loop starts, and the menu bar drawn.
     void Start(const SessionMode& m = kVgaSession) {
+        if (session && Si.TotalObjects > 0) DestroyAllObjects();
         session.reset();
         farfree(Si.ObjectList);
         Si = SYSINFO_TYPE{};
