@@ -1,0 +1,19 @@
+// The subcommands of korvel-cad, once their arguments are parsed. Each returns
+// the exit status: 0 success, 1 a bad or unreadable file or an output that
+// could not be written, with one line per problem on standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "program_session.h"
+#include "svg_writer.h"
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadFile = 1;
+constexpr int kExitUsage = 2;
+
+int RunInfo(const std::vector<std::string>& files, bool json);
+int RunCheck(const std::vector<std::string>& files);
+int RunRender(const std::string& file, const std::string& output, CadMode mode);
+int RunSvg(const std::string& file, const std::string& output, const SvgOptions& options);

@@ -1,0 +1,287 @@
+#include "drawing_scan.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The screens the program runs on: a drawing saved on another one is stretched
+// to fit when it is loaded, and a coordinate that overflows then is refused.
+struct ModeScreen {
+    int maxx;
+    int maxy;
+};
+constexpr ModeScreen kModeScreens[] = {{639, 479}, {639, 349}, {639, 199}};
+
+int16_t Get16(const std::string& bytes, size_t at) {
+    const auto low = static_cast<unsigned char>(bytes[at]);
+    const auto high = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
+}
+
+float GetFloat(const std::string& bytes, size_t at) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+VIEW_COORD_TYPE GetCoord(const std::string& bytes, size_t at) {
+    return {Get16(bytes, at), Get16(bytes, at + 2)};
+}
+
+VECTOR3D_TYPE GetVector(const std::string& bytes, size_t at) {
+    return {GetFloat(bytes, at), GetFloat(bytes, at + 4), GetFloat(bytes, at + 8),
+            GetFloat(bytes, at + 12)};
+}
+
+std::string Number(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string Count(long value, const char* one, const char* many) {
+    return std::to_string(value) + " " + (value == 1 ? one : many);
+}
+
+constexpr const char* kAxisNames[] = {"x", "y", "z", "h"};
+
+class Scanner {
+  public:
+    Scanner(const std::string& bytes, CadScan* scan) : bytes_(bytes), scan_(scan) {
+        scan_->size = bytes.size();
+    }
+
+    bool Header() {
+        if (bytes_.size() < kCadHeaderBytes) {
+            return Fail(bytes_.size(), "the file ends inside its 6-byte header");
+        }
+        scan_->file_maxx = Get16(bytes_, 0);
+        scan_->file_maxy = Get16(bytes_, 2);
+        scan_->file_totalrecords = Get16(bytes_, 4);
+        scan_->header_read = true;
+        pos_ = kCadHeaderBytes;
+        if (scan_->file_maxx < 1) {
+            return Fail(0, "the header's largest x is " + std::to_string(scan_->file_maxx) +
+                               ", which is no screen size");
+        }
+        if (scan_->file_maxy < 1) {
+            return Fail(2, "the header's largest y is " + std::to_string(scan_->file_maxy) +
+                               ", which is no screen size");
+        }
+        if (scan_->file_totalrecords < 1) {
+            return Fail(4, "the header counts " + std::to_string(scan_->file_totalrecords) +
+                               " objects; a drawing holds at least 1");
+        }
+        return true;
+    }
+
+    bool Entry(int number) {
+        CadEntry entry;
+        const std::string name = "object " + std::to_string(number);
+        if (!Record(name, &entry.object)) return false;
+        if (entry.object.undo_follows != 0) {
+            entry.undo.emplace();
+            if (!Record("the undo record of " + name, &*entry.undo)) return false;
+        }
+        scan_->entries.push_back(std::move(entry));
+        return true;
+    }
+
+    bool End() {
+        if (pos_ == bytes_.size()) return true;
+        return Fail(pos_,
+                    Count(static_cast<long>(bytes_.size() - pos_), "byte follows", "bytes follow") +
+                        " the last of the " + Count(scan_->file_totalrecords, "object", "objects") +
+                        " the header counts; the program never reads them");
+    }
+
+  private:
+    bool Fail(size_t offset, const std::string& reason) {
+        scan_->fault = CadFault{offset, reason};
+        return false;
+    }
+
+    size_t Left() const { return bytes_.size() - pos_; }
+
+    bool Record(const std::string& name, CadRecord* record) {
+        record->offset = pos_;
+        if (Left() < kCadRecordBytes) {
+            return Fail(bytes_.size(),
+                        "the file ends inside the record of " + name +
+                            ": its 74 bytes start at byte " + std::to_string(pos_) + ", only " +
+                            Count(static_cast<long>(Left()), "byte is", "bytes are") + " left");
+        }
+        ReadFields(record);
+        if (!SoundFields(name, *record)) return false;
+        pos_ += kCadRecordBytes;
+        return Points(name, record);
+    }
+
+    void ReadFields(CadRecord* record) const {
+        const size_t at = pos_;
+        OBJECT_TYPE& f = record->fields;
+        f = OBJECT_TYPE{};
+        f.Ident = Get16(bytes_, at);
+        f.Operation = Get16(bytes_, at + 2);
+        f.NumPts = Get16(bytes_, at + 4);
+        f.PtsPerSide = Get16(bytes_, at + 6);
+        f.sMin = GetCoord(bytes_, at + 8);
+        f.sMax = GetCoord(bytes_, at + 12);
+        f.vCenter = GetVector(bytes_, at + 16);
+        f.sAxis[0] = GetCoord(bytes_, at + 32);
+        f.sAxis[1] = GetCoord(bytes_, at + 36);
+        f.vAxis[0] = GetVector(bytes_, at + 40);
+        f.vAxis[1] = GetVector(bytes_, at + 56);
+        record->undo_follows = Get16(bytes_, at + 72);
+    }
+
+    // The program's reader refuses these before it makes anything of the record:
+    // the rest of the program relies on at least one point, two for a line, whole
+    // rings for a spun object, no erased mark (it would be counted as shown) and
+    // finite numbers. Checked in the order of their offsets.
+    bool SoundFields(const std::string& name, const CadRecord& record) {
+        const OBJECT_TYPE& f = record.fields;
+        const size_t at = record.offset;
+        if (f.Operation == OP_ERASED) {
+            return Fail(at + 2, name + " is marked erased (operation 8), which no saved object is");
+        }
+        if (f.NumPts < 1) {
+            return Fail(at + 4, name + " has " + std::to_string(f.NumPts) +
+                                    " points; an object has at least 1");
+        }
+        if (f.Ident == LINE_OBJECT && f.NumPts != 2) {
+            return Fail(at + 4, name + " is a line of " + std::to_string(f.NumPts) +
+                                    " points; a line has 2");
+        }
+        if (f.Ident == SPIN3D_OBJECT &&
+            (f.PtsPerSide < 1 || f.PtsPerSide > f.NumPts || f.NumPts % f.PtsPerSide != 0)) {
+            return Fail(at + 6, name + " is a spun object of " + std::to_string(f.NumPts) +
+                                    " points with " + std::to_string(f.PtsPerSide) +
+                                    " points per side, which is no whole number of rings");
+        }
+        if (!FiniteVector(name + "'s centre", f.vCenter, at + 16)) return false;
+        for (int k = 0; k < 2; ++k) {
+            const std::string what = name + "'s spin axis end " + std::to_string(k + 1);
+            if (!FiniteVector(what, f.vAxis[k], at + 40 + 16 * k)) return false;
+            if (!FitsEveryScreen(what, f.vAxis[k], at + 40 + 16 * k)) return false;
+        }
+        return true;
+    }
+
+    bool Points(const std::string& name, CadRecord* record) {
+        const OBJECT_TYPE& f = record->fields;
+        const size_t needed = static_cast<size_t>(f.NumPts) * kCadPointBytes;
+        const size_t whole = std::min<size_t>(f.NumPts, Left() / kCadPointBytes);
+        record->points.reserve(whole);
+        for (size_t i = 0; i < whole; ++i) {
+            const size_t at = pos_ + i * kCadPointBytes;
+            const VECTOR3D_TYPE point = GetVector(bytes_, at);
+            const std::string what = "point " + std::to_string(i + 1) + " of " + name;
+            if (!FiniteVector(what, point, at) || !FitsEveryScreen(what, point, at)) return false;
+            record->points.push_back(point);
+        }
+        if (Left() < needed) {
+            return Fail(bytes_.size(), "the file ends inside the points of " + name + ": " +
+                                           Count(f.NumPts, "point", "points") +
+                                           " of 16 bytes from byte " + std::to_string(pos_) +
+                                           " need " + std::to_string(needed) + " bytes, only " +
+                                           Count(static_cast<long>(Left()), "is", "are") + " left");
+        }
+        pos_ += needed;
+        return true;
+    }
+
+    bool FiniteVector(const std::string& what, const VECTOR3D_TYPE& v, size_t at) {
+        const float values[] = {v.x, v.y, v.z, v.h};
+        for (int i = 0; i < 4; ++i) {
+            if (!std::isfinite(values[i])) {
+                return Fail(at + 4 * i, what + " has " + kAxisNames[i] + " = " + Number(values[i]) +
+                                            ", not a finite number");
+            }
+        }
+        return true;
+    }
+
+    // Loading on a screen of another size multiplies x and y by the ratio of
+    // the screen sizes, in single precision, as the program does.
+    bool FitsEveryScreen(const std::string& what, const VECTOR3D_TYPE& v, size_t at) {
+        for (const ModeScreen& screen : kModeScreens) {
+            if (screen.maxx == scan_->file_maxx && screen.maxy == scan_->file_maxy) continue;
+            const float scalex =
+                static_cast<float>(screen.maxx) / static_cast<float>(scan_->file_maxx);
+            const float scaley =
+                static_cast<float>(screen.maxy) / static_cast<float>(scan_->file_maxy);
+            const float x = v.x * scalex;
+            const float y = v.y * scaley;
+            if (std::isfinite(x) && std::isfinite(y)) continue;
+            const bool x_overflows = !std::isfinite(x);
+            return Fail(at + (x_overflows ? 0 : 4),
+                        what + " has " +
+                            (x_overflows ? "x = " + Number(v.x) : "y = " + Number(v.y)) +
+                            ", which overflows when the drawing is fitted to a " +
+                            std::to_string(screen.maxx + 1) + " x " +
+                            std::to_string(screen.maxy + 1) + " screen");
+        }
+        return true;
+    }
+
+    const std::string& bytes_;
+    CadScan* scan_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+CadScan ScanDrawing(const std::string& bytes) {
+    CadScan scan;
+    Scanner scanner(bytes, &scan);
+    if (!scanner.Header()) return scan;
+    for (int number = 1; number <= scan.file_totalrecords; ++number) {
+        if (!scanner.Entry(number)) return scan;
+    }
+    scanner.End();
+    return scan;
+}
+
+std::string KindName(int ident) {
+    switch (ident) {
+        case POINT_OBJECT:
+            return "point";
+        case LINE_OBJECT:
+            return "line";
+        case POLYGON_OBJECT:
+            return "polygon";
+        case SPIN3D_OBJECT:
+            return "spin3d";
+        default:
+            return "kind " + std::to_string(ident);
+    }
+}
+
+std::string OperationName(int operation) {
+    switch (operation) {
+        case OP_CREATE:
+            return "create";
+        case OP_TRANSLATE:
+            return "move";
+        case OP_ROTATE_X:
+            return "rotate-x";
+        case OP_ROTATE_Y:
+            return "rotate-y";
+        case OP_ROTATE_Z:
+            return "rotate-z";
+        case OP_SCALE:
+            return "scale";
+        case OP_SPIN3D:
+            return "spin3d";
+        case OP_ERASED:
+            return "erased";
+        default:
+            return "operation " + std::to_string(operation);
+    }
+}

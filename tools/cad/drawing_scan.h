@@ -1,0 +1,50 @@
+// A byte-exact walk through a drawing file: every record with the offset it
+// starts at, and the first fault with the offset where it lies. It accepts
+// exactly what the program's reader accepts, so "check" can say where and why
+// a file would be refused, which the reader itself only shows as a status line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/datamodel.h"
+
+constexpr size_t kCadHeaderBytes = 6;
+constexpr size_t kCadRecordBytes = 74;  // a record without its points
+constexpr size_t kCadPointBytes = 16;
+
+struct CadRecord {
+    size_t offset = 0;     // first byte of the record
+    OBJECT_TYPE fields{};  // Ident to vAxis as stored; sPts, vPts and Undo stay null
+    int16_t undo_follows = 0;
+    std::vector<VECTOR3D_TYPE> points;  // the model, as stored
+};
+
+struct CadEntry {
+    CadRecord object;
+    std::optional<CadRecord> undo;
+};
+
+struct CadFault {
+    size_t offset = 0;
+    std::string reason;
+};
+
+struct CadScan {
+    size_t size = 0;           // bytes in the file
+    bool header_read = false;  // the three header values below are valid
+    int16_t file_maxx = 0;
+    int16_t file_maxy = 0;
+    int16_t file_totalrecords = 0;
+    std::vector<CadEntry> entries;  // every entry read whole before the fault
+    std::optional<CadFault> fault;  // the first fault, lowest offset first
+};
+
+CadScan ScanDrawing(const std::string& bytes);
+
+// Names of kinds and operations as the tool prints them ("kind 9" for others).
+std::string KindName(int ident);
+std::string OperationName(int operation);
