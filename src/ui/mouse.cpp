@@ -347,6 +347,11 @@ int testbutton(int testtype, int whichbutton) {
     return 0;
 }
 
+void pollmouse() {
+    constexpr int kNoButton = -1;
+    if (!mouseexists) _getkbinteraction(kNoButton);
+}
+
 int mouseinbox(int left, int top, int right, int bottom, int x, int y) {
     return left <= x && x <= right && top <= y && y <= bottom;
 }

@@ -29,6 +29,11 @@ void getmousecoords(int* x, int* y);
 int mousebuttonpressed(int whichbutton);
 int testbutton(int testtype, int whichbutton);
 int mouseinbox(int left, int top, int right, int bottom, int x, int y);
+// Gives the keyboard-driven pointer a turn without asking about any button: a
+// waiting key moves it, and an Insert or Delete that puts a button down is kept
+// for the next query of that button. With a driver, which moves the pointer by
+// itself, nothing happens.
+void pollmouse();
 // Loads AX..DX from the four integers, runs the driver service, stores them back.
 void mouse(int* m1, int* m2, int* m3, int* m4);
 

@@ -143,7 +143,12 @@ int ChooseRow(const PopupBox& pb) {
             continue;
         }
         // A press on a prompt or display row stays pending for the next row.
-        if (!Selectable(pb, i)) continue;
+        // The keyboard pointer moves only when keys are read, so it gets its
+        // turn here; otherwise it could never leave such a row again.
+        if (!Selectable(pb, i)) {
+            pollmouse();
+            continue;
+        }
         PaintRow(pb, i, NOT_PUT);
         bool pressed, inside;
         do {

@@ -231,6 +231,17 @@ TEST_F(KeyboardPointerTest, OtherKeysAreConsumedWithoutEffect) {
     EXPECT_EQ(_getkbinteraction(0), 0);  // nothing waiting
 }
 
+TEST_F(KeyboardPointerTest, PollMovesThePointerAndKeepsPressesForLater) {
+    Extended(SCAN_RIGHT);
+    Extended(SCAN_INSERT);
+    pollmouse();
+    pollmouse();
+    EXPECT_EQ(_cx, 1);
+    EXPECT_EQ(_numlpress, 1);
+    EXPECT_EQ(mousebuttonpressed(0), 1);
+    EXPECT_EQ(mousebuttonpressed(0), 0);
+}
+
 TEST_F(KeyboardPointerTest, MovemouseIgnoresTheLimits) {
     movemouse(639, 10);
     EXPECT_EQ(_cx, 639);

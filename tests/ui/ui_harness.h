@@ -27,7 +27,8 @@ using UserAction = std::function<void(VirtualPC&)>;
 
 struct TestFrontEnd : FrontEnd {
     std::deque<UserAction> actions;
-    UserAction during_next_delay;                      // runs once, inside the next delay
+    // Runs inside every delay, with its length: a user acting during a pause.
+    std::function<void(VirtualPC&, uint32_t)> during_delay;
     std::vector<std::pair<unsigned, uint64_t>> tones;  // hz (0 = silence) and when
     std::vector<uint64_t> bells;
     std::string console;
@@ -44,11 +45,7 @@ struct TestFrontEnd : FrontEnd {
     }
     void Delay(VirtualPC& pc, uint32_t ms) override {
         now_ms += ms;
-        if (during_next_delay) {
-            UserAction act = std::move(during_next_delay);
-            during_next_delay = nullptr;
-            act(pc);
-        }
+        if (during_delay) during_delay(pc, ms);
     }
     uint64_t NowMs() override { return now_ms; }
     void StartTone(VirtualPC&, unsigned hz) override { tones.push_back({hz, now_ms}); }

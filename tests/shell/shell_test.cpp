@@ -1,0 +1,323 @@
+// The shell: start-up to exit, the Exit confirmation, the menu colour sets,
+// and the reports other modules raise.
+#include "shell/shell.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/objops.h"
+#include "ui/ui_harness.h"
+
+namespace {
+
+constexpr uint8_t KEY_ENTER = 13;
+
+struct ColourCase {
+    const char* what;
+    int driver;
+    int speedFlag;
+    bool errorSet;
+    int top, bot, face, text, prompt, bar, normal;
+    int objectColor, menuColor, errorColor;  // -1: left as it was
+};
+
+TEST(MenuColourSets, TableOfDriversAndSpeeds) {
+    const ColourCase cases[] = {
+        {"std CGA", 1, 1, false, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1},
+        {"std CGA fast", 1, 0, false, 1, 1, 0, 15, 1, 1, 0, 1, 1, 1},
+        {"std VGA", 9, 1, false, 15, 8, 7, 0, 1, 11, 1, 15, 1, 4},
+        {"std EGA fast", 3, 0, false, 12, 4, 14, 15, 4, 9, 0, 15, 9, 4},
+        {"error CGA", 1, 1, true, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1},
+        {"error VGA", 9, 1, true, 12, 4, 14, 0, 4, 1, 1, -1, -1, -1},
+        {"error EGA fast", 3, 0, true, 12, 4, 14, 15, 4, 9, 0, -1, -1, -1},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProgramState();
+        Si.BkColor = 3;
+        graf.Driver = c.driver;
+        normalMenuSpeedFlag = c.speedFlag;
+        if (c.errorSet) {
+            SetErrorColors();
+        } else {
+            SetStdMenuColors();
+        }
+        EXPECT_EQ(topBorderColor, c.top);
+        EXPECT_EQ(botBorderColor, c.bot);
+        EXPECT_EQ(infoColor, c.face);
+        EXPECT_EQ(menuColor, c.text);
+        EXPECT_EQ(promptColor, c.prompt);
+        EXPECT_EQ(barColor, c.bar);
+        EXPECT_EQ(normalMenu, c.normal);
+        EXPECT_EQ(Si.ObjectColor, c.objectColor == -1 ? 15 : c.objectColor);
+        EXPECT_EQ(Si.MenuColor, c.menuColor == -1 ? 15 : c.menuColor);
+        EXPECT_EQ(Si.ErrorColor, c.errorColor == -1 ? 12 : c.errorColor);
+        EXPECT_EQ(Si.BkColor, c.driver == 1 ? 0 : 3);
+    }
+    ResetProgramState();
+}
+
+TEST(MenuColourSets, OtherDriversChangeNothing) {
+    ResetProgramState();
+    graf.Driver = MCGA_DRIVER;
+    SetStdMenuColors();
+    SetErrorColors();
+    EXPECT_EQ(topBorderColor, 15);
+    EXPECT_EQ(menuColor, 0);
+    EXPECT_EQ(normalMenu, 1);
+    EXPECT_EQ(Si.ObjectColor, 15);
+}
+
+TEST(MenuSpeed, FlagAndTwoColourFields) {
+    ResetProgramState();
+    graf.Driver = VGA_DRIVER;
+    SetNormalMenu(0);
+    EXPECT_EQ(normalMenuSpeedFlag, 0);
+    EXPECT_EQ(Si.MenuBkColor, 0);
+    EXPECT_EQ(Si.MenuColor, 9);
+    SetNormalMenu(1);
+    EXPECT_EQ(Si.MenuBkColor, 7);
+    EXPECT_EQ(Si.MenuColor, 1);
+    graf.Driver = CGA_DRIVER;
+    Si.MenuColor = 5;
+    SetNormalMenu(0);
+    EXPECT_EQ(normalMenuSpeedFlag, 0);
+    EXPECT_EQ(Si.MenuBkColor, 7);
+    EXPECT_EQ(Si.MenuColor, 5);
+    ResetProgramState();
+}
+
+class ReportsTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        StartGraphics(kVga);
+        StartPointer();
+    }
+    // The number of tones started: a select beep is one, an error beep two.
+    int TonesStarted() const {
+        int n = 0;
+        for (auto tone : user.tones) n += tone.first != 0;
+        return n;
+    }
+};
+
+TEST_F(ReportsTest, NoObjectsAppendsWhatFitsEightyCharacters) {
+    noObjects(nullptr, 4);
+    EXPECT_EQ(pc.status_text, "NO OBJECTS FOUND ");
+    EXPECT_EQ(pc.status_color, 4);
+    EXPECT_EQ(TonesStarted(), 2);
+
+    std::string seventy(70, 'm');
+    noObjects(seventy.c_str(), 4);
+    EXPECT_EQ(pc.status_text, "NO OBJECTS FOUND " + std::string(63, 'm'));
+    noObjects("to erase", 4);
+    EXPECT_EQ(pc.status_text, "NO OBJECTS FOUND to erase");
+}
+
+TEST_F(ReportsTest, NoUndoPausesAndIgnoresAClickMadeMeanwhile) {
+    user.during_delay = [](VirtualPC& p, uint32_t ms) {
+        if (ms == 400) {
+            PcPressButton(p, 0);
+            PcReleaseButton(p, 0);
+        }
+    };
+    uint64_t start = user.now_ms;
+    ReportNoUndo();
+    EXPECT_EQ(pc.status_text, "Cannot UNDO this object");
+    EXPECT_EQ(pc.status_color, Si.ErrorColor);
+    EXPECT_EQ(user.now_ms - start, 420u);  // the error beep, then the pause
+    EXPECT_EQ(ReadMouseButton(), -1);
+}
+
+TEST_F(ReportsTest, TooLargeBoxIsCentredAndPutsTheScreenBack) {
+    std::vector<uint8_t> before = pc.screen.pixels;
+    std::vector<std::string> seen;
+    Then([&](VirtualPC& p) {
+        for (const DrawnText& t : p.texts) seen.push_back(t.text);
+    });
+    // 9 rows, 18 characters: box (247, 199)-(399, 280); "   [SORRY]" is row 8.
+    ThenClick(300, 199 + 4 + 64 + 3);
+    ObjectTooLarge();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "   [SORRY]"), seen.end());
+    EXPECT_EQ(pc.screen.pixels, before);
+}
+
+TEST_F(ReportsTest, NoMemoryBoxRedrawsTheDrawingAfterwards) {
+    ThenClick(320, 0);  // anywhere outside the box dismisses it
+    ReportNoMemory();
+    EXPECT_EQ(CountColor(4, 18, 635, 451, infoColor), 0);
+}
+
+// ---- The whole program ---------------------------------------------------------
+
+class ProgramRunTest : public ProgramTest {
+  protected:
+    void Hardware(const char* name) {
+        uint32_t id = 0;
+        ASSERT_TRUE(VideoIdForName(name, &id));
+        pc.video_id = id;
+    }
+    // Title page, then mode letter, each confirmed with Enter.
+    void StartUp(char letter) {
+        Then(Key(KEY_ENTER));
+        Then(Key(static_cast<uint8_t>(letter)));
+        Then(Key(KEY_ENTER));
+    }
+    // The greeting's last row is its only choice.
+    void AcknowledgeGreeting(const ModeCase& m = kVga) {
+        int rowY = (m.maxy / 2 - 4 - 36) + 4 + 8 * 8 + 3;
+        ThenClick(320, rowY);
+    }
+    void ChooseExit() { ThenClick(440, 8); }
+    // Rows of the Exit menu below "   Exit  ": (411, 22)-(475, 29) and (411, 30)-(475, 37).
+    void ChooseExitNow() { ThenClick(440, 25); }
+    void ChooseCancel() { ThenClick(440, 33); }
+    bool Printed(const std::string& text) const {
+        return user.console.find(text) != std::string::npos;
+    }
+};
+
+TEST_F(ProgramRunTest, StartGreetAndLeaveThroughExit) {
+    Hardware("vga");
+    StartUp('v');
+    AcknowledgeGreeting();
+    ChooseExit();
+    ChooseExitNow();
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_TRUE(Printed("Program: KORVEL\nKorvel by Velloran\nUpdate: 14-APR-90\n"));
+    EXPECT_TRUE(Printed("Use VGA graphics mode\n"));
+    EXPECT_EQ(user.console.substr(user.console.size() - 27), "End of KORVEL by Velloran\n\n");
+    EXPECT_FALSE(pc.screen.graphics);
+    EXPECT_TRUE(user.actions.empty());
+    EXPECT_EQ(Si.ObjectSelectColor, 11);
+    EXPECT_EQ(Si.ObjectColor, 15);
+    EXPECT_EQ(Si.ErrorColor, 4);
+    EXPECT_EQ(normalMenuSpeedFlag, 1);
+}
+
+TEST_F(ProgramRunTest, GreetingStandsCentredWithThePointerInTheMiddle) {
+    Hardware("vga");
+    StartUp('v');
+    int pointerX = -1, pointerY = -1;
+    std::vector<std::string> shown;
+    Then([&](VirtualPC& p) {
+        pointerX = p.mouse.x;
+        pointerY = p.mouse.y;
+        for (const DrawnText& t : p.texts) shown.push_back(t.text);
+    });
+    AcknowledgeGreeting();
+    ChooseExit();
+    ChooseExitNow();
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_EQ(pointerX, 319);
+    EXPECT_EQ(pointerY, 239);
+    for (int i = 0; keyMouseMsg1[i] != nullptr; ++i) {
+        const char* row = keyMouseMsg1[i];
+        if (row[0] == '\0') continue;
+        EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << row;
+    }
+}
+
+TEST_F(ProgramRunTest, CancelAndDismissalKeepTheProgramRunning) {
+    Hardware("vga");
+    StartUp('v');
+    AcknowledgeGreeting();
+    ChooseExit();
+    ChooseCancel();
+    ChooseExit();
+    ThenClick(200, 300, 1);  // a right press outside the menu dismisses it
+    ChooseExit();
+    ChooseExitNow();
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_TRUE(user.actions.empty());
+}
+
+TEST_F(ProgramRunTest, ExitReleasesEveryObject) {
+    Hardware("vga");
+    StartUp('v');
+    AcknowledgeGreeting();
+    Then([](VirtualPC&) {
+        // A drawing made behind the program's back stands for the user's work.
+        int slot = GetObjectIndex();
+        ASSERT_GE(slot, 0);
+        ASSERT_EQ(CreateObject(&Si.ObjectList[slot], POINT_OBJECT, 1, 0, 0), 1);
+        VIEW_COORD_TYPE at{100, 100};
+        InizObject(Si.ObjectList[slot], 1, &at);
+    });
+    ChooseExit();
+    ChooseCancel();
+    int objectsAfterCancel = -1;
+    Then([&](VirtualPC&) { objectsAfterCancel = Si.TotalActiveObjects; });
+    ChooseExit();
+    ChooseExitNow();
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_EQ(objectsAfterCancel, 1);
+    EXPECT_EQ(Si.TotalObjects, 0);
+    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    // Only the emptied list's own block may stay; the next object reuses it.
+    EXPECT_EQ(HeapGetStats().live_blocks, Si.ObjectList != nullptr ? 1u : 0u);
+}
+
+TEST_F(ProgramRunTest, CgaStartsWithFastMenusAndItsColours) {
+    Hardware("cga");
+    StartUp('c');
+    int stat = -1, speed = -1;
+    Then([&](VirtualPC&) {
+        stat = mstaty;
+        speed = normalMenuSpeedFlag;
+    });
+    AcknowledgeGreeting(kCga);
+    ChooseExit();
+    ChooseExitNow();
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_EQ(stat, 183);
+    EXPECT_EQ(speed, 0);
+    EXPECT_EQ(Si.ObjectColor, 1);
+    EXPECT_EQ(Si.ObjectSelectColor, 15);
+}
+
+TEST_F(ProgramRunTest, EgaLayout) {
+    Hardware("ega");
+    StartUp('e');
+    int stat = -1;
+    Then([&](VirtualPC&) { stat = mstaty; });
+    AcknowledgeGreeting(kEga);
+    ChooseExit();
+    ChooseExitNow();
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_EQ(stat, 333);
+}
+
+TEST_F(ProgramRunTest, NoGraphicsPrintsOnlyTheExitLine) {
+    Hardware("mono");
+    Then(Key(KEY_ENTER));  // title page
+    Then(Key(KEY_ENTER));  // no graphics
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_TRUE(
+        Printed("No graphics capabilities detected for this system!"
+                "Press [ENTER] to continue ? \nEnd of KORVEL by Velloran\n\n"));
+}
+
+TEST_F(ProgramRunTest, NoMouseDriverShowsTheBoxAndEnds) {
+    Hardware("vga");
+    pc.mouse.driver_present = false;
+    StartUp('v');
+    std::vector<std::string> shown;
+    Then([&](VirtualPC& p) {
+        for (const DrawnText& t : p.texts) shown.push_back(t.text);
+    });
+    // The keyboard pointer to the last row, "EXIT NOW!": the box spans
+    // (199, 171)-(447, 308) and its last row y 295..302. Steps of 37.
+    for (int i = 0; i < 6; ++i) Then(Key('+'));
+    for (int i = 0; i < 6; ++i) Then(ExtendedKey(0x4D));
+    for (int i = 0; i < 8; ++i) Then(ExtendedKey(0x50));
+    Then(ExtendedKey(0x52));  // Insert: the left button
+    EXPECT_EQ(KorvelMain(), 0);
+    EXPECT_TRUE(user.actions.empty());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "     \xBA Mouse Driver \xBA"), shown.end());
+    EXPECT_TRUE(Printed("End of KORVEL by Velloran\n\n"));
+    EXPECT_FALSE(pc.screen.graphics);
+}
+
+}  // namespace
