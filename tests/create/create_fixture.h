@@ -33,22 +33,31 @@ constexpr const char* kNoMemoryOk = "choose OK, Will Try Again Later\n";
 class CreateTest : public testing::Test {
   protected:
     std::unique_ptr<HeadlessSession> session;
+    void* limit_floor = nullptr;
 
     void SetUp() override { Start(kVgaMode); }
 
     void TearDown() override {
         HeapSetLimit(0);
         HeapFailNth(0);
-        if (session && Si.TotalObjects > 0) DestroyAllObjects();
-        Si = SYSINFO_TYPE{};
+        ReleaseDrawing();
         session.reset();
+        farfree(limit_floor);
+        limit_floor = nullptr;
+    }
+
+    // The program keeps its object list for good; a test lets go of it.
+    void ReleaseDrawing() {
+        if (session && Si.TotalObjects > 0) DestroyAllObjects();
+        farfree(Si.ObjectList);
+        Si = SYSINFO_TYPE{};
     }
 
     // A fresh PC in the given mode, with the drawing state, colours, layout and
     // pointer as the program has them when its main loop starts.
     void Start(const CreateMode& m) {
+        ReleaseDrawing();
         session.reset();
-        Si = SYSINFO_TYPE{};
         Si.ObjectColor = 15;
         Si.MenuColor = 15;
         Si.BkColor = 0;
@@ -92,11 +101,20 @@ class CreateTest : public testing::Test {
             ADD_FAILURE() << "the command did not wait for more input";
         } catch (const PlatformStop&) {
         }
-        return HeapGetStats().allocations - before;
+        uint64_t requests = HeapGetStats().allocations - before;
+        // The command was stopped halfway and never released its blocks.
+        HeapReleaseAll();
+        limit_floor = nullptr;
+        Si = SYSINFO_TYPE{};
+        return requests;
     }
 
     // Heap requests of more than `extra` bytes beyond what is in use now fail.
-    static void LimitHeapTo(size_t extra) { HeapSetLimit(HeapGetStats().live_bytes + extra); }
+    void LimitHeapTo(size_t extra) {
+        // A limit of 0 would mean none: keep at least one byte in use.
+        if (limit_floor == nullptr) limit_floor = farmalloc(1);
+        HeapSetLimit(HeapGetStats().live_bytes + extra);
+    }
 
     std::vector<OBJECT_TYPE*> Objects() const {
         std::vector<OBJECT_TYPE*> found;
