@@ -1,0 +1,142 @@
+#include "cad/cad_runner.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef KORVEL_REPLAY
+#error "KORVEL_REPLAY must name the korvel-replay program"
+#endif
+#ifndef KORVEL_SOURCE_DIR
+#error "KORVEL_SOURCE_DIR must name the source tree"
+#endif
+
+extern char** environ;
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+}  // namespace
+
+std::string KorvelCadPath() {
+    return (std::filesystem::path(KORVEL_REPLAY).parent_path() / "korvel-cad").string();
+}
+
+CadRun RunCad(const std::vector<std::string>& args, const std::string& directory) {
+    CadRun run;
+    const std::string out_path = directory + "/../cad-stdout.txt";
+    const std::string err_path = directory + "/../cad-stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    const std::string program = KorvelCadPath();
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        run.err = "cannot run " + program + " (build the korvel-cad target)";
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return run;
+    }
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadWhole(out_path);
+    run.err = ReadWhole(err_path);
+    return run;
+}
+
+std::string FixtureBytes(const std::string& name) {
+    return ReadWhole(std::string(KORVEL_SOURCE_DIR) + "/tests/cad/fixtures/" + name);
+}
+
+// The directory the tool runs in sits inside a private parent, which also
+// takes the captured output, so a listing shows only what the tool made.
+ScratchDirectory::ScratchDirectory() {
+    std::string base = (std::filesystem::temp_directory_path() / "korvel-cad-XXXXXX").string();
+    if (mkdtemp(base.data()) == nullptr) std::abort();
+    path_ = base + "/run";
+    std::filesystem::create_directory(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(path_).parent_path(), ignored);
+}
+
+void ScratchDirectory::Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(File(name), std::ios::binary) << bytes;
+}
+
+std::string ScratchDirectory::Read(const std::string& name) const {
+    return ReadWhole(File(name));
+}
+
+bool ScratchDirectory::Exists(const std::string& name) const {
+    return std::filesystem::exists(File(name));
+}
+
+std::vector<std::string> ScratchDirectory::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ReadPng(const std::string& path, RgbImage* image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    png.format = PNG_FORMAT_RGB;
+    image->width = static_cast<int>(png.width);
+    image->height = static_cast<int>(png.height);
+    image->rgb.assign(PNG_IMAGE_SIZE(png), 0);
+    if (!png_image_finish_read(&png, nullptr, image->rgb.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+RgbImage Crop(const RgbImage& image, int left, int top, int right, int bottom) {
+    RgbImage part;
+    if (left < 0 || top < 0 || right >= image.width || bottom >= image.height) return part;
+    part.width = right - left + 1;
+    part.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto row = image.rgb.begin() + (static_cast<size_t>(y) * image.width + left) * 3;
+        part.rgb.insert(part.rgb.end(), row, row + part.width * 3);
+    }
+    return part;
+}
+
+int LitPixels(const RgbImage& image) {
+    int lit = 0;
+    for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+        if (image.rgb[i] != 0 || image.rgb[i + 1] != 0 || image.rgb[i + 2] != 0) ++lit;
+    return lit;
+}
