@@ -65,8 +65,10 @@ TEST(ScriptParser, KeysBecomeDosKeyCodes) {
 TEST(ScriptParser, ClicksAndTexts) {
     Script script;
     std::string error;
-    ASSERT_TRUE(ParseScript("click\nclick right 3 4\r\nchoose  ║ Save ║\nexpect-status\n", "s",
-                            &script, &error))
+    ASSERT_TRUE(
+        ParseScript("\xEF\xBB\xBF"
+                    "click\nclick right 3 4\r\nchoose  ║ Save ║\nexpect-status\n",
+                    "s", &script, &error))
         << error;
     ASSERT_EQ(script.actions.size(), 4u);
     EXPECT_FALSE(script.actions[0].has_position);
@@ -229,6 +231,21 @@ TEST(Replay, ScreenshotIntoAMissingDirectoryIsAnUnusableScript) {
     ReplayResult result = RunReplay("screenshot no/such/dir/x.png\n");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("script.txt:1: screenshot"), std::string::npos) << result.err;
+}
+
+// The whole program driven as a person would: title page, mode choice,
+// greeting, the menu bar's Exit and its confirmation.
+TEST(Replay, RunsTheProgramFromTitlePageToExit) {
+    ReplayResult result = RunReplay(
+        "key Enter\nkey v\nkey Enter\nchoose Go For It Dude\nchoose Exit\nchoose Exit NOW\n",
+        {.screenshot = true});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("Select Graphics Mode"), std::string::npos);
+    EXPECT_NE(result.out.find("End of KORVEL"), std::string::npos);
+    EXPECT_TRUE(result.HasTrace("tone 640 10"));
+    ASSERT_FALSE(result.trace.empty());
+    EXPECT_EQ(result.trace.back(), "exit 0");
+    EXPECT_TRUE(IsPngOfSize(result.screenshot, 640, 400));  // back on the text screen
 }
 
 }  // namespace

@@ -174,7 +174,9 @@ bool ParseScript(const std::string& text, const std::string& name, Script* scrip
                  std::string* error) {
     Script parsed;
     parsed.name = name;
-    std::istringstream stream(text);
+    // Editors on some systems start UTF-8 files with a byte order mark.
+    const bool has_bom = text.rfind("\xEF\xBB\xBF", 0) == 0;
+    std::istringstream stream(has_bom ? text.substr(3) : text);
     int number = 0;
     for (std::string line; std::getline(stream, line);) {
         ++number;
