@@ -69,7 +69,15 @@ VECTOR3D_TYPE GetVector(const unsigned char* in) {
     return {GetFloat(in), GetFloat(in + 4), GetFloat(in + 8), GetFloat(in + 12)};
 }
 
-// ---- Writing -----------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------
+
+// What an object changed for a while really is (SetObjectFileOverride).
+struct FileOverride {
+    const OBJECT_TYPE* object = nullptr;
+    int16_t ident = 0;
+    int16_t numpts = 0;
+};
+FileOverride g_override;
 
 bool WriteAll(DosFile* file, const unsigned char* bytes, size_t item_size, size_t count) {
     return DosWrite(bytes, item_size, count, file) == count;
@@ -81,10 +89,10 @@ bool WriteValue(DosFile* file, int16_t value) {
     return WriteAll(file, bytes, kValueBytes, 1);
 }
 
-bool WritePoints(DosFile* file, const OBJECT_TYPE* ob) {
+bool WritePoints(DosFile* file, const OBJECT_TYPE* ob, int numpts) {
     unsigned char bytes[kPointsPerChunk * kVectorBytes];
-    for (int first = 0; first < ob->NumPts; first += kPointsPerChunk) {
-        const int count = std::min(kPointsPerChunk, ob->NumPts - first);
+    for (int first = 0; first < numpts; first += kPointsPerChunk) {
+        const int count = std::min(kPointsPerChunk, numpts - first);
         for (int i = 0; i < count; ++i) PutVector(bytes + i * kVectorBytes, ob->vPts[first + i]);
         if (!WriteAll(file, bytes, kVectorBytes, count)) return false;
     }
@@ -308,9 +316,12 @@ void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
 }  // namespace
 
 int writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows) {
+    const bool overridden = obPtr == g_override.object;
+    const int16_t ident = overridden ? g_override.ident : obPtr->Ident;
+    const int16_t numpts = overridden ? g_override.numpts : obPtr->NumPts;
     unsigned char bytes[2 * kVectorBytes];
-    if (!WriteValue(fPtr, obPtr->Ident) || !WriteValue(fPtr, obPtr->Operation) ||
-        !WriteValue(fPtr, obPtr->NumPts) || !WriteValue(fPtr, obPtr->PtsPerSide)) {
+    if (!WriteValue(fPtr, ident) || !WriteValue(fPtr, obPtr->Operation) ||
+        !WriteValue(fPtr, numpts) || !WriteValue(fPtr, obPtr->PtsPerSide)) {
         return 1;
     }
     PutCoord(bytes, obPtr->sMin);
@@ -326,7 +337,13 @@ int writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows) {
     PutVector(bytes + kVectorBytes, obPtr->vAxis[1]);
     if (!WriteAll(fPtr, bytes, kVectorBytes, 2)) return 1;
     if (!WriteValue(fPtr, static_cast<int16_t>(undo_follows))) return 1;
-    return WritePoints(fPtr, obPtr) ? 0 : 1;
+    return WritePoints(fPtr, obPtr, numpts) ? 0 : 1;
+}
+
+void SetObjectFileOverride(const OBJECT_TYPE* obPtr, int ident, int numpts) {
+    g_override.object = obPtr;
+    g_override.ident = static_cast<int16_t>(ident);
+    g_override.numpts = static_cast<int16_t>(numpts);
 }
 
 void WriteObjectFile(DosFile* fPtr, SYSINFO_TYPE* si) {

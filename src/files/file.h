@@ -18,6 +18,13 @@ void ReadObjectFile(DosFile* fPtr, SYSINFO_TYPE* si);
 // file came from a screen of another size, then derives the screen points.
 void MapAndScale(OBJECT_TYPE* obPtr, float scalex, float scaley, int rescale);
 
+// A command that changes an object only for as long as it waits for input (the
+// 3-D command shows a spun object as its profile: another kind, fewer points)
+// says here what the object really is, so that a drawing written meanwhile -- a
+// recovery file when the window is closed -- holds it whole. The object's
+// arrays must hold numpts points. The command clears it (null) on every way out.
+void SetObjectFileOverride(const OBJECT_TYPE* obPtr, int ident, int numpts);
+
 // Saves the drawing to a new file in the current directory
 // ("KORVEL-RECOVERY-N.CAD", the first N free) before the program is stopped
 // from outside. The name goes into name (size bytes). With no objects nothing is

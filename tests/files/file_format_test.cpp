@@ -297,6 +297,25 @@ TEST_F(DrawingFile, RecoveryTakesTheFirstFreeNameAndLoadsBack) {
     EXPECT_EQ(Si.TotalActiveObjects, 1);
 }
 
+// The 3-D command shows a spun object as its profile while it waits for input;
+// a recovery file written then still holds the spun object.
+TEST_F(DrawingFile, RecoveryWritesARelabelledObjectAsItReallyIs) {
+    const int slot = MakeObject(POLYGON_OBJECT, {{300, 200}, {340, 220}, {330, 260}});
+    ASSERT_EQ(Spin3dObject(&Si.ObjectList[slot], 90.0f, {250, 180}, {250, 300}), 1);
+    SaveDrawing("SPUN.CAD");
+    OBJECT_TYPE* spun = Si.ObjectList[slot];
+    const int16_t whole = spun->NumPts;
+    spun->Ident = POLYGON_OBJECT;  // as the 3-D command shows it
+    spun->NumPts = spun->PtsPerSide;
+    SetObjectFileOverride(spun, SPIN3D_OBJECT, whole);
+    char name[64];
+    ASSERT_TRUE(WriteRecoveryDrawing(name, sizeof name));
+    SetObjectFileOverride(nullptr, 0, 0);
+    EXPECT_EQ(dir_.Read(name), dir_.Read("SPUN.CAD"));
+    spun->Ident = SPIN3D_OBJECT;
+    spun->NumPts = whole;
+}
+
 TEST_F(DrawingFile, RecoveryOnAFullDiskFails) {
     MakeObject(LINE_OBJECT, {{100, 50}, {200, 150}});
     DosSetWriteLimit(50);
