@@ -6,11 +6,9 @@
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "ui/menu.h"
+#include "ui/mouse.h"
 
 namespace {
-
-// Every pop-up of the Create menu drops below the Create entry of the menu bar.
-constexpr int kCreateEntry = 0;
 
 const char* const createMenu[] = {"Line",  "Polygon", "Circle", "Box",  "Rectangle",
                                   "Paint", "Points",  "Help",   "Done", nullptr};
@@ -82,8 +80,6 @@ const char* const createPointsHowSel = "NNSS";
 constexpr int kPointsSeparate = 2;
 constexpr int kPointsGroup = 3;
 
-constexpr int kLeftButton = 0;
-
 // Vertex entry of a polygon. Returns false when the buffer could not grow (the
 // polygon is then abandoned); sets limit_reached when the polygon is full.
 bool ReadPolygonVertices(SYSINFO_TYPE* si, CREATE_POINTS_TYPE* buf, int max_vertices,
@@ -91,7 +87,7 @@ bool ReadPolygonVertices(SYSINFO_TYPE* si, CREATE_POINTS_TYPE* buf, int max_vert
     VIEW_COORD_TYPE pt;
     int button;
     GetPoint(nullptr, &pt, &button, si->ShowMousePos);
-    while (button == kLeftButton) {
+    while (button == LEFT_BUTTON) {
         if (!AppendCreatePoint(buf, pt)) {
             ReportNoMemory();
             return false;
@@ -106,8 +102,33 @@ bool ReadPolygonVertices(SYSINFO_TYPE* si, CREATE_POINTS_TYPE* buf, int max_vert
     return true;
 }
 
-void ShowHelp() {
-    VertMenu(kCreateEntry, createHelp, createHelpSel, 0);
+void RunCreateEntry(SYSINFO_TYPE* si, int entry) {
+    switch (entry) {
+        case CREATE_LINE:
+            createLine(si);
+            break;
+        case CREATE_POLYGON:
+            createPolygon(si);
+            break;
+        case CREATE_CIRCLE:
+            createCircle(si);
+            break;
+        case CREATE_BOX:
+            createBoxOrRect(si, 1);
+            break;
+        case CREATE_RECTANGLE:
+            createBoxOrRect(si, 0);
+            break;
+        case CREATE_PAINT:
+            createPaint(si);
+            break;
+        case CREATE_POINTS:
+            createPoints(si);
+            break;
+        case CREATE_HELP:
+            VertMenu(kCreateMenuEntry, createHelp, createHelpSel, 0);
+            break;
+    }
 }
 
 }  // namespace
@@ -148,37 +169,9 @@ NEW_OBJECT_RESULT NewCreateObject(SYSINFO_TYPE* si, int ident, int numpts, OBJEC
 
 int CreateHandler(SYSINFO_TYPE* si) {
     int choice;
-    for (;;) {
-        choice = VertMenu(kCreateEntry, createMenu, createSel, 1);
-        switch (choice) {
-            case CREATE_LINE:
-                createLine(si);
-                continue;
-            case CREATE_POLYGON:
-                createPolygon(si);
-                continue;
-            case CREATE_CIRCLE:
-                createCircle(si);
-                continue;
-            case CREATE_BOX:
-                createBoxOrRect(si, 1);
-                continue;
-            case CREATE_RECTANGLE:
-                createBoxOrRect(si, 0);
-                continue;
-            case CREATE_PAINT:
-                createPaint(si);
-                continue;
-            case CREATE_POINTS:
-                createPoints(si);
-                continue;
-            case CREATE_HELP:
-                ShowHelp();
-                continue;
-            default:
-                break;
-        }
-        break;
+    while ((choice = VertMenu(kCreateMenuEntry, createMenu, createSel, 1)) >= CREATE_LINE &&
+           choice <= CREATE_HELP) {
+        RunCreateEntry(si, choice);
     }
     ClearStatusLine();
     return choice;
@@ -191,9 +184,9 @@ void createLine(SYSINFO_TYPE* si) {
         VIEW_COORD_TYPE ends[2];
         int button;
         GetPoint(nullptr, &ends[0], &button, si->ShowMousePos);
-        if (button != kLeftButton) return;
+        if (button != LEFT_BUTTON) return;
         GetPoint(&ends[0], &ends[1], &button, si->ShowMousePos);
-        if (button != kLeftButton) return;
+        if (button != LEFT_BUTTON) return;
         OBJECT_TYPE* ob;
         if (NewCreateObject(si, LINE_OBJECT, 2, &ob) == NEW_OBJECT_MADE) {
             InizObject(ob, 2, ends);
@@ -202,7 +195,7 @@ void createLine(SYSINFO_TYPE* si) {
 }
 
 void createPolygon(SYSINFO_TYPE* si) {
-    bool closed = VertMenu(kCreateEntry, createPolyTy, createPolyTySel, 1) == kPolygonClosed;
+    bool closed = VertMenu(kCreateMenuEntry, createPolyTy, createPolyTySel, 1) == kPolygonClosed;
     StatusLine(
         closed ? "LEFT - SET POINT, RIGHT - done, close object" : "LEFT - SET POINT, RIGHT - done",
         si->MenuColor);
@@ -235,7 +228,7 @@ void createPolygon(SYSINFO_TYPE* si) {
 
 void createPoints(SYSINFO_TYPE* si) {
     setcolor(si->ObjectColor);
-    int point_ctl = VertMenu(kCreateEntry, createPointsHow, createPointsHowSel, 1);
+    int point_ctl = VertMenu(kCreateMenuEntry, createPointsHow, createPointsHowSel, 1);
     if (point_ctl != kPointsSeparate && point_ctl != kPointsGroup) return;
     StatusLine("LEFT-Add Point, RIGHT-Done", si->MenuColor);
 
@@ -245,7 +238,7 @@ void createPoints(SYSINFO_TYPE* si) {
         VIEW_COORD_TYPE pt;
         int button;
         GetPoint(nullptr, &pt, &button, si->ShowMousePos);
-        if (button != kLeftButton) break;
+        if (button != LEFT_BUTTON) break;
         if (point_ctl == kPointsSeparate) {
             OBJECT_TYPE* ob;
             NEW_OBJECT_RESULT made = NewCreateObject(si, POINT_OBJECT, 1, &ob);

@@ -19,6 +19,9 @@ void createBoxOrRect(SYSINFO_TYPE* si, int box_flag);
 
 // ---- Pieces the Create tools share -------------------------------------------
 
+// Every pop-up of the Create menu drops below the Create entry of the menu bar.
+constexpr int kCreateMenuEntry = 0;
+
 // Shown when a polygon, point group or paint stroke has taken kMaxObjectPoints
 // points and the object is made from them.
 extern const char* const createLimitMsg;

@@ -5,6 +5,7 @@
 #include "matrix3d/matrix3d.h"
 #include "shell/gestures.h"
 #include "ui/menu.h"
+#include "ui/mouse.h"
 
 namespace {
 
@@ -61,8 +62,6 @@ constexpr int kFirstStepRow = 9;
 constexpr float kCircleSteps[] = {120.0f, 72.0f, 60.0f, 45.0f, 20.0f, 10.0f, 5.0f};
 constexpr int kStepCount = static_cast<int>(sizeof kCircleSteps / sizeof kCircleSteps[0]);
 
-constexpr int kLeftButton = 0;
-constexpr int kCancel = 1;
 constexpr int kStartRadius = 4;
 constexpr int kBoxStartHalf = 4;
 
@@ -100,7 +99,8 @@ void FillBoxPoints(OBJECT_TYPE* ob, int left, int top, int right, int bottom) {
 }  // namespace
 
 void createCircle(SYSINFO_TYPE* si) {
-    int step_row = VertMenu(0, createCircleType, createCircleTypeSel, 1) - kFirstStepRow;
+    int step_row =
+        VertMenu(kCreateMenuEntry, createCircleType, createCircleTypeSel, 1) - kFirstStepRow;
     if (step_row >= 0 && step_row < kStepCount) {
         float angle_step = kCircleSteps[step_row];
         float rad_angle_step = Radians(angle_step);
@@ -110,14 +110,14 @@ void createCircle(SYSINFO_TYPE* si) {
             VIEW_COORD_TYPE center;
             int button;
             GetPoint(nullptr, &center, &button, si->ShowMousePos);
-            if (button != kLeftButton) break;
+            if (button != LEFT_BUTTON) break;
             int radius = kStartRadius;
             AudioSelect();
             StatusLine("LFT-Set Circle Size, RIT-Cancel", si->MenuColor);
-            if (SizeCircle(&center, &radius) == kCancel) break;
+            if (SizeCircle(&center, &radius) == RIGHT_BUTTON) break;
             AudioSelect();
             StatusLine("LFT-Set Final Circle Pos, RIT-Cancel", si->MenuColor);
-            if (DragCircle(&center, radius) == kCancel) break;
+            if (DragCircle(&center, radius) == RIGHT_BUTTON) break;
             AudioSelect();
             StatusLine("Creating new Circle", si->MenuColor);
 
@@ -139,17 +139,17 @@ void createBoxOrRect(SYSINFO_TYPE* si, int box_flag) {
         VIEW_COORD_TYPE center;
         int button;
         GetPoint(nullptr, &center, &button, si->ShowMousePos);
-        if (button != kLeftButton) break;
+        if (button != LEFT_BUTTON) break;
 
         StatusLine("LFT-Set size, RIT-Cancel", si->MenuColor);
         int left = center.x - kBoxStartHalf, top = center.y - kBoxStartHalf;
         int right = center.x + kBoxStartHalf, bottom = center.y + kBoxStartHalf;
-        if (SizeBox(&left, &top, &right, &bottom, box_flag) == kCancel) break;
+        if (SizeBox(&left, &top, &right, &bottom, box_flag) == RIGHT_BUTTON) break;
 
         AudioSelect();
         StatusLine("LFT-Final location, RIT-Cancel", si->MenuColor);
         DragBox(left, top, right, bottom, &center, &button);
-        if (button == kCancel) break;
+        if (button == RIGHT_BUTTON) break;
         StatusLine(box_flag ? "Creating new BOX" : "Creating new RECTANGLE", si->MenuColor);
 
         OBJECT_TYPE* ob;

@@ -115,7 +115,7 @@ int ThinPaintStroke(VIEW_COORD_TYPE* pts, int count, int t) {
 }
 
 void createPaint(SYSINFO_TYPE* si) {
-    int thinner = ThinningRate(VertMenu(0, createPaintThin, createPaintThinSel, 1));
+    int thinner = ThinningRate(VertMenu(kCreateMenuEntry, createPaintThin, createPaintThinSel, 1));
     StatusLine("LEFT-to toggle brush on/off. RIGHT- done.", si->MenuColor);
     Lsetwritemode(0);
     setcolor(si->ObjectColor);
