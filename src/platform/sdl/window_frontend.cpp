@@ -36,6 +36,19 @@ int InitialScale() {
     return std::clamp(scale, 1, 2);
 }
 
+bool IsPointerOrKeyEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_KEYDOWN:
+        case SDL_TEXTINPUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool IsInputEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
@@ -112,7 +125,8 @@ void WindowFrontEnd::RequestStopFromSignal() {
 // --- Turns -----------------------------------------------------------------
 
 void WindowFrontEnd::Pump(VirtualPC& pc, bool idle) {
-    TakeEvents(pc);
+    pointer_step_ = PointerStep::kNone;
+    TakeEvents(pc, false);
     HandleCloseRequest(pc);
     SpeakerIdle(speaker_);
     PresentIfDue(pc);
@@ -122,7 +136,8 @@ void WindowFrontEnd::Pump(VirtualPC& pc, bool idle) {
     }
     ++idle_turns_;
     if (idle_turns_ < kIdlePollsBeforeWait || pc.idle_polls < kIdlePollsBeforeWait) return;
-    WaitForEvent(pc, PresentPending() ? MillisecondsToNextFrame() : kIdleWaitMs);
+    if (!held_.empty()) return;  // more input waits for the next turn
+    WaitForEvent(pc, PresentPending() ? MillisecondsToNextFrame() : kIdleWaitMs, false);
     HandleCloseRequest(pc);
     PresentIfDue(pc);
 }
@@ -130,7 +145,9 @@ void WindowFrontEnd::Pump(VirtualPC& pc, bool idle) {
 void WindowFrontEnd::Delay(VirtualPC& pc, uint32_t ms) {
     const uint64_t deadline = NowMs() + ms;
     for (;;) {
-        TakeEvents(pc);
+        // The program reads no input while it waits: keep it, in order, for
+        // the turns after the delay.
+        TakeEvents(pc, true);
         HandleCloseRequest(pc);
         SpeakerIdle(speaker_);
         PresentIfDue(pc);
@@ -138,7 +155,7 @@ void WindowFrontEnd::Delay(VirtualPC& pc, uint32_t ms) {
         if (now >= deadline) return;
         uint32_t wait = static_cast<uint32_t>(deadline - now);
         if (PresentPending()) wait = std::min(wait, MillisecondsToNextFrame());
-        WaitForEvent(pc, wait);
+        WaitForEvent(pc, wait, true);
     }
 }
 
@@ -164,6 +181,7 @@ void WindowFrontEnd::WarpPointer(VirtualPC& pc, int x, int y) {
     // Motion still queued from before the move would put the pointer back.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
+    std::erase_if(held_, [](const SDL_Event& event) { return event.type == SDL_MOUSEMOTION; });
     const int pixel_x = ScreenToWindowX(geometry_, x);
     const int pixel_y = ScreenToWindowY(geometry_, y);
     SDL_WarpMouseInWindow(window_, pixel_x * window_w_ / std::max(pixels_w_, 1),
@@ -185,16 +203,54 @@ void WindowFrontEnd::ConsoleOutput(VirtualPC& pc, const char* bytes, size_t coun
 
 // --- Input -------------------------------------------------------------------
 
-void WindowFrontEnd::TakeEvents(VirtualPC& pc) {
+// Input reaches the program as a person's actions do: one pointer step a turn
+// (a move, or a button going down or up where the pointer already is), so a
+// click that came with a move is seen at its place, and a press and its
+// release are seen in turns of their own. What a turn cannot take waits, in
+// order, in held_.
+void WindowFrontEnd::TakeEvents(VirtualPC& pc, bool hold_input) {
+    while (!held_.empty()) {
+        if (hold_input || !Admit(pc, held_.front())) break;
+        held_.pop_front();
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) TakeEvent(pc, event);
+    while (SDL_PollEvent(&event)) {
+        const bool input = IsPointerOrKeyEvent(event);
+        if (input && (hold_input || !held_.empty() || !Admit(pc, event))) {
+            held_.push_back(event);
+        } else if (!input) {
+            TakeEvent(pc, event);
+        }
+    }
 }
 
-void WindowFrontEnd::WaitForEvent(VirtualPC& pc, uint32_t timeout_ms) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint32_t>(timeout_ms, 1)))) {
-        TakeEvent(pc, event);
-        TakeEvents(pc);
+bool WindowFrontEnd::Admit(VirtualPC& pc, const SDL_Event& event) {
+    const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    idle_turns_ = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+        if (pointer_step_ == PointerStep::kButton) return false;
+        if (MovePointerFromWindow(pc, event.motion.x, event.motion.y)) {
+            pointer_step_ = PointerStep::kMoved;
+        }
+        return true;
+    }
+    if (button) {
+        if (pointer_step_ != PointerStep::kNone) return false;
+        if (MovePointerFromWindow(pc, event.button.x, event.button.y)) {
+            // The pointer first gets where the button went down; the button
+            // itself comes in the next turn.
+            pointer_step_ = PointerStep::kMoved;
+            return false;
+        }
+        pointer_step_ = PointerStep::kButton;
+    }
+    TakeEvent(pc, event);
+    return true;
+}
+
+void WindowFrontEnd::WaitForEvent(VirtualPC& pc, uint32_t timeout_ms, bool hold_input) {
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<uint32_t>(timeout_ms, 1)))) {
+        TakeEvents(pc, hold_input);
     }
 }
 
@@ -217,7 +273,6 @@ void WindowFrontEnd::TakeEvent(VirtualPC& pc, const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            MovePointerFromWindow(pc, event.button.x, event.button.y);
             const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
                                : event.button.button == SDL_BUTTON_RIGHT ? 1
                                                                          : -1;
@@ -253,16 +308,18 @@ void WindowFrontEnd::TakeEvent(VirtualPC& pc, const SDL_Event& event) {
     }
 }
 
-void WindowFrontEnd::MovePointerFromWindow(VirtualPC& pc, int window_x, int window_y) {
+bool WindowFrontEnd::MovePointerFromWindow(VirtualPC& pc, int window_x, int window_y) {
     SyncMode(pc);
-    if (!showing_graphics_ || !UpdateGeometry()) return;
+    if (!showing_graphics_ || !UpdateGeometry()) return false;
     const int pixel_x = window_x * pixels_w_ / std::max(window_w_, 1);
     const int pixel_y = window_y * pixels_h_ / std::max(window_h_, 1);
+    const int old_x = pc.mouse.x, old_y = pc.mouse.y;
     PcMovePointer(pc, WindowToScreenX(geometry_, pixel_x), WindowToScreenY(geometry_, pixel_y));
     // Over the picture the driver's arrow stands for the host pointer; over
     // the bars the host pointer shows where it is.
     const bool over_picture = WindowPointInPicture(geometry_, pixel_x, pixel_y);
     ShowHostCursor(!over_picture);
+    return pc.mouse.x != old_x || pc.mouse.y != old_y;
 }
 
 void WindowFrontEnd::ShowHostCursor(bool show) {

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,14 @@ class WindowFrontEnd final : public FrontEnd {
     bool graphics_left() const { return graphics_left_; }
 
   private:
-    void TakeEvents(VirtualPC& pc);
+    // hold_input: keep pointer and key events for later turns.
+    void TakeEvents(VirtualPC& pc, bool hold_input);
+    bool Admit(VirtualPC& pc, const SDL_Event& event);
     void TakeEvent(VirtualPC& pc, const SDL_Event& event);
-    void WaitForEvent(VirtualPC& pc, uint32_t timeout_ms);
+    void WaitForEvent(VirtualPC& pc, uint32_t timeout_ms, bool hold_input);
     void HandleCloseRequest(VirtualPC& pc);
-    void MovePointerFromWindow(VirtualPC& pc, int window_x, int window_y);
+    // True when the PC's pointer moved.
+    bool MovePointerFromWindow(VirtualPC& pc, int window_x, int window_y);
     void ShowHostCursor(bool show);
     void ToggleFullScreen();
 
@@ -104,6 +108,10 @@ class WindowFrontEnd final : public FrontEnd {
 
     uint64_t last_present_ms_ = 0;
     int idle_turns_ = 0;  // idle turns since the last host input
+
+    // What this turn has done with the pointer, and the input later turns get.
+    enum class PointerStep { kNone, kMoved, kButton } pointer_step_ = PointerStep::kNone;
+    std::deque<SDL_Event> held_;
 
     CloseReason close_reason_ = CloseReason::kNone;
     bool close_requested_ = false;
