@@ -116,4 +116,18 @@ TEST_F(SpinTest, CancellingAFlatObjectLeavesItAsItWas) {
         << "status line cleared";
 }
 
+TEST_F(SpinTest, ASpunObjectWithAnImpossibleRingSizeIsSpunWhole) {
+    // As a damaged drawing file can leave it: rings of 0 points.
+    int damaged = MakeObject(SPIN3D_OBJECT, {{320, 200}, {340, 210}, {360, 200}}, 0);
+    OBJECT_TYPE* before = Slot(damaged);
+    Run(SpinScript(ClickOn(damaged), kStep90), [] { objects3D(&Si); });
+    const OBJECT_TYPE* spun = Slot(damaged);
+    ASSERT_NE(spun, before);
+    EXPECT_EQ(spun->NumPts, 12);
+    EXPECT_EQ(spun->PtsPerSide, 3);
+    EXPECT_EQ(spun->Undo, before);
+    EXPECT_EQ(before->Ident, SPIN3D_OBJECT);
+    EXPECT_EQ(before->NumPts, 3);
+}
+
 }  // namespace
