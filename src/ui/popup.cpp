@@ -59,7 +59,8 @@ void PlaceBox(PopupBox& pb, int index, int len) {
     int W = textwidth("W"), H = textheight("W");
     VIEW_COORD_TYPE max = MenuInfo.Max;
     int x, y;
-    if (index == -1) {
+    // Only a real menu-bar entry has a rectangle to drop below.
+    if (index < 0 || index >= kMaxMenuEntries) {
         x = max.x / 2 - (W * len) / 2;
         y = max.y / 2 - 4 - (H * pb.rows) / 2;
     } else {

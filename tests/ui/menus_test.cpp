@@ -274,6 +274,8 @@ TEST_F(PopupTest, Placement) {
     const PlacementCase cases[] = {
         // x = 319 - 8 * 10 / 2, y = 239 - 4 - 8 * 3 / 2.
         {"centred", kVga, -1, 3, 10, 279, 223, 367, 256},
+        // No menu-bar entry to drop below: centred rather than read off the table.
+        {"index past the entry table", kVga, kMaxMenuEntries, 3, 10, 279, 223, 367, 256},
         {"below the third entry", kVga, 2, 2, 8, 167, 18, 239, 43},
         // Below "   Exit  " a 30-character row would end at 655: moved left.
         {"past the right edge", kVga, 5, 2, 30, 391, 18, 639, 43},
