@@ -48,15 +48,17 @@ TEST_F(EraseMenu, EraseAllKeepsObjectsAndHistoryForUnerase) {
     EXPECT_NE(Si.ObjectList[second]->Operation, OP_ERASED);
 }
 
-TEST_F(EraseMenu, EraseAllAsksInTheWarningColours) {
-    const int standard_face = infoColor;
-    RunUntilWaiting("choose Erase ALL\n", [] { EraseHandler(&Si); });
-    EXPECT_TRUE(OnScreen("[ YES! ]"));
-    EXPECT_NE(infoColor, standard_face);
-    Start();  // a fresh run, this time answered
-    MakeLine(100, 100, 200, 200);
-    Handle(std::string("choose Erase ALL\n") + "choose [CANCEL]\n");
-    EXPECT_EQ(infoColor, standard_face);
+TEST_F(EraseMenu, QuestionsAreAskedInTheWarningColours) {
+    SetErrorColors();
+    const int warning_prompt = promptColor;
+    SetStdMenuColors();
+    const int standard_prompt = promptColor;
+    ASSERT_NE(warning_prompt, standard_prompt);
+    Handle("choose Erase ALL\nchoose [CANCEL]\n");
+    Handle("choose Erase ALL & Cleanup\nchoose [ CANCEL ]\n");
+    EXPECT_EQ(LastDrawnColour("\xB3 Erase \xB3"), warning_prompt);
+    EXPECT_EQ(LastDrawnColour("\xB3** Erase ** \xB3"), warning_prompt);
+    EXPECT_EQ(promptColor, standard_prompt) << "standard colours again after the answer";
 }
 
 struct UntouchedCase {

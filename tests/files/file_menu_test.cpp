@@ -46,7 +46,8 @@ class PickerPages : public FileMenu, public testing::WithParamInterface<PageCase
 TEST_P(PickerPages, ShowTenNamesAndTheButtonsThatLeadSomewhere) {
     const PageCase& c = GetParam();
     MakeFiles(c.files);
-    RunUntilWaiting(c.script, [] { GetFilename("*.CAD", "Load Filename ?", &Si); });
+    Run(std::string(c.script) + "click 20 100\n",  // then dismissed
+        [] { EXPECT_EQ(GetFilename("*.CAD", "Load Filename ?", &Si), nullptr); });
 
     const std::vector<ShownRow> rows = PopupRows(" [enter new name] ");
     ASSERT_EQ(rows.size(), 16u);
@@ -278,9 +279,9 @@ TEST_F(FileLoad, WithEveryObjectErasedNoQuestionAndErasedObjectsGo) {
     const int slot = MakeLine(10, 10, 50, 50);
     DeleteObject(Si.ObjectList[slot]);
     --Si.TotalActiveObjects;
-    RunUntilWaiting("", [] { fileLoad(&Si); });
-    EXPECT_TRUE(OnScreen("Load Filename ?"));
-    EXPECT_FALSE(OnScreen("Objects Exist!"));
+    Run("click 20 100\n", [] { fileLoad(&Si); });  // the picker, dismissed
+    EXPECT_EQ(PopupRows(" [enter new name] ").front().text, "Load Filename ?");
+    EXPECT_TRUE(PopupRows(" Cancel").empty()) << "no question was asked";
     EXPECT_EQ(Si.TotalObjects, 0);
 }
 

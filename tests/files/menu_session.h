@@ -1,8 +1,9 @@
 // The File, Erase and Misc commands run in-process on a headless PC, set up as
 // the program sets itself up before its main loop, with the menu bar drawn so
 // the pop-ups drop below their entries. The user's actions are korvel-replay
-// script lines; when they run out while a command still waits, the command is
-// stopped and what the screen shows at that moment can be looked at.
+// script lines. A command is always run to its end (one stopped half-way would
+// leave its saved screen images without an owner); what it showed on the way is
+// looked at in the texts it drew or in screenshots taken by the script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/objops.h"
+#include "files/replay_scenario.h"
 #include "files/test_dir.h"
 #include "platform/dosdir.h"
 #include "platform/heap.h"
@@ -48,19 +50,21 @@ class MenuSession : public testing::Test {
         HeapSetLimit(0);
         HeapFailNth(0);
         DosSetWriteLimit(-1);
+        ReleaseDrawing();
+        session.reset();
+    }
+
+    void ReleaseDrawing() {
         if (session && Si.TotalObjects > 0) DestroyAllObjects();
         farfree(Si.ObjectList);
         Si = SYSINFO_TYPE{};
-        session.reset();
     }
 
     // A fresh PC with the drawing state, colours, layout and pointer as the
     // program has them when its main loop starts, and the menu bar drawn.
     void Start(const SessionMode& m = kVgaSession) {
-        if (session && Si.TotalObjects > 0) DestroyAllObjects();
+        ReleaseDrawing();
         session.reset();
-        farfree(Si.ObjectList);
-        Si = SYSINFO_TYPE{};
         Si.ObjectColor = 15;
         Si.MenuColor = 15;
         Si.BkColor = 0;
@@ -93,17 +97,8 @@ class MenuSession : public testing::Test {
         EXPECT_EQ(session->PendingActions(), 0u) << "the command ended before its actions";
     }
 
-    // Runs a command until it waits for more than the given actions.
-    void RunUntilWaiting(const std::string& script, const std::function<void()>& command) {
-        session->Queue(script);
-        try {
-            command();
-            ADD_FAILURE() << "the command did not wait for more input";
-        } catch (const PlatformStop&) {
-        }
-    }
-
-    // The rows of the pop-up whose last row reads last_row, top to bottom.
+    // The rows of the pop-up whose last row reads last_row, top to bottom, as
+    // they were drawn last (also after the pop-up has closed).
     std::vector<ShownRow> PopupRows(const std::string& last_row) const {
         const VirtualPC& pc = session->pc();
         int left = -1;
@@ -127,6 +122,14 @@ class MenuSession : public testing::Test {
         std::vector<ShownRow> shown;
         for (const DrawnText& t : rows) shown.push_back({t.text, t.color == menuColor});
         return shown;
+    }
+
+    // The colour of the text drawn last that reads text; -1 when none was.
+    int LastDrawnColour(const std::string& text) const {
+        int colour = -1;
+        for (const DrawnText& t : session->pc().texts)
+            if (t.text == text) colour = t.color;
+        return colour;
     }
 
     bool OnScreen(const std::string& text) const {

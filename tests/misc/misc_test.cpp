@@ -24,11 +24,23 @@ class MiscMenu : public MenuSession {
                           {{300, 100}, {400, 100}, {400, 150}, {300, 150}, {300, 100}});
     }
 
-    // The face colour of the open Misc pop-up, just inside its frame.
-    int MenuFace() const {
-        bool ambiguous = false;
-        const DrawnText* row = PcFindText(session->pc(), "Information", &ambiguous);
-        return row == nullptr ? -1 : session->Pixel(row->left - 2, row->top + 1);
+    // A screenshot the script took, by its name.
+    Picture Shot(const std::string& name) const {
+        Picture picture;
+        EXPECT_TRUE(ReadPicture(dir.path() + "/" + name, &picture)) << name;
+        return picture;
+    }
+
+    // Where the Misc pop-up's inner edge and face are, next to its first row:
+    // the normal style draws a second edge and a face of lines, the fast style
+    // only the outer edge on a cleared box.
+    void MenuStylePixels(const Picture& shot, uint32_t* inner_edge, uint32_t* face) const {
+        const DrawnText* row = nullptr;
+        for (const DrawnText& t : session->pc().texts)
+            if (t.text == "Information") row = &t;
+        ASSERT_NE(row, nullptr);
+        *inner_edge = shot.At(row->left - 3, row->top + 1);
+        *face = shot.At(row->left - 2, row->top + 1);
     }
 };
 
@@ -68,20 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CoordsCase>& info) { return info.param.name; });
 
 TEST_F(MiscMenu, FastMenusOnVgaThenPrettyAgain) {
-    RunUntilWaiting("", [] { MiscHandler(&Si); });
-    EXPECT_EQ(MenuFace(), 7);
-
-    Start();
-    EXPECT_EQ(Handle("choose Menu Speed\nchoose Fast, Ugly Menus\n"), 2);  // the loop ends
+    EXPECT_EQ(Handle("screenshot pretty.png\nchoose Menu Speed\nchoose Fast, Ugly Menus\n"),
+              2);  // the loop ends
     EXPECT_EQ(normalMenuSpeedFlag, 0);
     EXPECT_EQ(Si.MenuColor, 9);
     EXPECT_EQ(Si.MenuBkColor, 0);
-    RunUntilWaiting("", [] { MiscHandler(&Si); });
-    EXPECT_EQ(MenuFace(), 0);  // plain boxes: cleared, no face lines
+    Handle("screenshot fast.png\nchoose Done\n");
+    uint32_t edge = 0, face = 0;
+    MenuStylePixels(Shot("pretty.png"), &edge, &face);
+    EXPECT_EQ(edge, kWhite);
+    EXPECT_EQ(face, 0xAAAAAAu);
+    MenuStylePixels(Shot("fast.png"), &edge, &face);
+    EXPECT_EQ(edge, kBlack);
+    EXPECT_EQ(face, kBlack);
 
-    Start();
-    SetNormalMenu(0);
-    SetStdMenuColors();
     EXPECT_EQ(Handle("choose Menu Speed\nchoose Normal, Pretty Menus\n"), 2);
     EXPECT_EQ(normalMenuSpeedFlag, 1);
     EXPECT_EQ(Si.MenuColor, 1);
@@ -98,21 +110,20 @@ TEST_F(MiscMenu, DismissedSpeedChoiceKeepsTheStyleButClosesTheMenu) {
 
 TEST_F(MiscMenu, CgaStartsWithPlainMenus) {
     Start(kCgaSession);
-    RunUntilWaiting("", [] { MiscHandler(&Si); });
+    Handle("screenshot cga.png\nchoose Done\n");
     EXPECT_EQ(normalMenu, 0);
-    EXPECT_EQ(MenuFace(), 0);
+    uint32_t edge = 0, face = 0;
+    MenuStylePixels(Shot("cga.png"), &edge, &face);
+    EXPECT_EQ(edge, kBlack);
+    EXPECT_EQ(face, kBlack);
 }
 
 TEST_F(MiscMenu, PointCountOfABoxInTheSelectionColour) {
     MakeBox();
-    RunUntilWaiting("choose Num Points\nclick 350 120\n", [] { MiscHandler(&Si); });
-    EXPECT_EQ(session->LastStatus(), "5 Points, LFT-continue RIT-done");
-    EXPECT_EQ(session->LastStatusColor(), Si.MenuColor);
-    EXPECT_EQ(session->Pixel(350, 100), Si.ObjectSelectColor);
-
-    Start();
-    MakeBox();
-    Handle("choose Num Points\nclick 350 120\nclick right\nchoose Done\n");
+    Handle("choose Num Points\nclick 350 120\nscreenshot marked.png\nclick right\nchoose Done\n");
+    EXPECT_TRUE(Showed("5 Points, LFT-continue RIT-done"));
+    EXPECT_EQ(LastDrawnColour("5 Points, LFT-continue RIT-done"), Si.MenuColor);
+    EXPECT_EQ(Shot("marked.png").At(350, 100), 0x55FFFFu);  // colour 11
     EXPECT_EQ(session->Pixel(350, 100), Si.ObjectColor);
     const int status_area = mstatx * (getmaxy() - mstaty + 1);
     EXPECT_EQ(session->CountColor(0, mstaty, mstatx - 1, getmaxy(), 0), status_area);  // cleared
@@ -132,16 +143,11 @@ TEST_F(MiscMenu, LeftClickLeadsToTheNextPick) {
 TEST_F(MiscMenu, SameColoursFrameThePickedObjectInstead) {
     MakeBox();
     Si.ObjectSelectColor = Si.ObjectColor;
-    RunUntilWaiting("choose Num Points\nclick 350 120\n", [] { MiscHandler(&Si); });
-    const OBJECT_TYPE* box = Si.ObjectList[0];
-    const int frame_x = box->sMin.x - 1;
-    EXPECT_EQ(session->Pixel(frame_x, 125), Si.ObjectColor);
-
-    Start();
-    MakeBox();
-    Si.ObjectSelectColor = Si.ObjectColor;
-    Handle("choose Num Points\nclick 350 120\nclick right\nchoose Done\n");
-    EXPECT_EQ(session->Pixel(frame_x, 125), 0);  // the frame is gone
+    const int frame_x = Si.ObjectList[0]->sMin.x - 1;
+    Handle("choose Num Points\nclick 350 120\nscreenshot framed.png\nclick right\nchoose Done\n");
+    EXPECT_EQ(Shot("framed.png").At(frame_x, 125), kWhite);
+    EXPECT_EQ(Shot("framed.png").At(340, 100), kWhite);  // the object itself, unchanged
+    EXPECT_EQ(session->Pixel(frame_x, 125), 0);          // the frame is gone
     EXPECT_EQ(session->Pixel(350, 100), Si.ObjectColor);
 }
 
