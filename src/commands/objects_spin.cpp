@@ -4,6 +4,7 @@
 // gives it back its kind and its full point count.
 #include "commands/objects.h"
 #include "engine/objops.h"
+#include "files/file.h"
 #include "platform/bgi.h"
 #include "shell/objlist.h"
 #include "ui/menu.h"
@@ -53,12 +54,15 @@ PickedObject ReduceToProfile(SYSINFO_TYPE* si, OBJECT_TYPE* ob) {
     ob->NumPts = ob->PtsPerSide;
     ob->Ident = POLYGON_OBJECT;
     picked.relabelled = true;
+    // A recovery drawing written meanwhile must still hold the whole object.
+    SetObjectFileOverride(ob, SPIN3D_OBJECT, picked.savepts);
     DrawObject(ob, si->ObjectColor);
     return picked;
 }
 
 void RestoreSpunObject(const PickedObject& picked) {
     if (!picked.relabelled) return;
+    SetObjectFileOverride(nullptr, 0, 0);
     picked.ob->Ident = SPIN3D_OBJECT;
     picked.ob->NumPts = picked.savepts;
 }

@@ -168,14 +168,17 @@ void WalkLine(VirtualPC& pc, int x1, int y1, int x2, int y2, const Rect& limits,
 
     const ptrdiff_t major_stride = x_major ? major_dir : ptrdiff_t{major_dir} * width;
     const ptrdiff_t minor_stride = x_major ? ptrdiff_t{minor_dir} * width : minor_dir;
-    uint8_t* pixel = x_major ? PixelAt(pc, major, minor) : PixelAt(pc, minor, major);
+    // An offset, not a pointer: the walk may start off the screen, and only the
+    // pixels inside the limits are ever addressed.
+    uint8_t* const pixels = pc.screen.pixels.data();
+    int64_t offset = x_major ? int64_t{minor} * width + major : int64_t{major} * width + minor;
     int top = INT32_MAX, bottom = -1;
     for (int64_t step = first; step <= last; ++step) {
         if (minor >= minor_lo && minor <= minor_hi) {
             if (kXor)
-                *pixel ^= color;
+                pixels[offset] ^= color;
             else
-                *pixel = color;
+                pixels[offset] = color;
             int y = x_major ? minor : major;
             top = std::min(top, y);
             bottom = std::max(bottom, y);
@@ -185,11 +188,11 @@ void WalkLine(VirtualPC& pc, int x1, int y1, int x2, int y2, const Rect& limits,
         error -= minor_len;
         if (error < 0) {
             minor += minor_dir;
-            pixel += minor_stride;
+            offset += minor_stride;
             error += major_len;
         }
         major += major_dir;
-        pixel += major_stride;
+        offset += major_stride;
     }
     if (bottom >= 0) PcMarkRows(pc, top, bottom);
 }
