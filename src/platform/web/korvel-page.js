@@ -680,5 +680,11 @@
     preRun: [openStore],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    onAbort: (what) => {
+      state.ended = true;
+      note('KORVEL stopped with an error: ' + what);
+      restartButton.hidden = false;
+      checkSettled();
+    },
   };
 })();
