@@ -51,7 +51,8 @@ test.before(async () => {
     assert.ok(fs.existsSync(file), `${what} is missing: ${file}`);
   }
   server = await serveFolder(SITE_DIR);
-  browser = await chromium.launch({executablePath: CHROMIUM, args: ['--no-sandbox']});
+  browser = await chromium.launch(
+      {executablePath: CHROMIUM, args: ['--no-sandbox', '--disable-gpu', '--disable-quic']});
 });
 
 test.after(async () => {
@@ -235,7 +236,9 @@ test('a line drawn with the mouse is saved, downloaded byte for byte, and kept w
         await session.choose('Done');
         await session.choose('File');
         await session.choose('Save');
-        await session.type('line');
+        await session.type('linx');
+        await session.key('Backspace');  // the program's, not the browser's "back"
+        await session.type('e');
         await session.key('Enter');
         assert.equal(await session.status(), 'Writing CAD file LINE.CAD');
         await session.choose('Done');
@@ -283,6 +286,26 @@ test('a drawing opened from the computer is loaded through the File menu and sho
         }
         assertSamePixels(await session.compareCanvas(headlessScreenshot(session, [shapes])));
         assert.deepEqual(session.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+test('a second page starts only once the first is closed, so the two never undo each other\'s saves',
+    {timeout: TEST_TIMEOUT_MS}, async () => {
+      const context = await browser.newContext();
+      try {
+        const first = await Session.open(context);
+        const second = await context.newPage();
+        await second.goto(server.url);
+        await second.waitForFunction(
+            () => /already open in another tab/.test(document.getElementById('note').textContent));
+        assert.equal(await second.evaluate(() => window.korvel.ready()), false);
+        assert.equal(await second.isDisabled('#open'), true);
+
+        await first.page.close();
+        await second.waitForFunction(() => window.korvel.ready());
+        assert.equal(await second.isDisabled('#open'), false);
       } finally {
         await context.close();
       }

@@ -31,6 +31,7 @@
   const BELL_HZ = 800;
   const BELL_SECONDS = 0.15;
   const AUDIO_REST_MS = 3000;  // a silent speaker lets the audio device sleep
+  const LOCK_NOTE_DELAY_MS = 500;
 
   const screenBox = document.getElementById('screen');
   const picture = document.getElementById('picture');
@@ -404,12 +405,37 @@
     return storedNames().find((stored) => stored.toUpperCase() === name.toUpperCase()) || null;
   }
 
+  // The store is written whole to the browser's database, so two pages of
+  // KORVEL at once would undo each other's saves: a second one starts only
+  // once the first is closed. (A reloaded page may briefly wait for the one it
+  // replaces to let go.)
   function openStore() {
+    Module.addRunDependency('korvel-store');
+    if (!navigator.locks) {
+      loadStore();
+      return;
+    }
+    let granted = false;
+    const waitingNote = setTimeout(() => {
+      if (!granted) {
+        note('KORVEL is already open in another tab or window of this browser: ' +
+            'it starts here once that one is closed.');
+      }
+    }, LOCK_NOTE_DELAY_MS);
+    navigator.locks.request('korvel-drawing-store', () => {
+      granted = true;
+      clearTimeout(waitingNote);
+      note('Loading KORVEL\u2026');
+      loadStore();
+      return new Promise(() => {});  // kept as long as the page is open
+    });
+  }
+
+  function loadStore() {
     const FS = Module.FS;
     FS.mkdir(STORE_DIR);
     FS.mount(FS.filesystems.IDBFS, {}, STORE_DIR);
     FS.chdir(STORE_DIR);
-    Module.addRunDependency('korvel-store');
     FS.syncfs(true, (error) => {
       if (error) {
         state.storeKept = false;
@@ -418,6 +444,7 @@
       restorePendingRecovery();
       watchStore();
       showStoredFiles();
+      openInput.disabled = false;
       Module.removeRunDependency('korvel-store');
     });
   }
@@ -632,6 +659,7 @@
     if (event.persisted) state.leaveHandled = false;
   });
 
+  openInput.disabled = true;  // until the store is there
   restartButton.addEventListener('click', () => window.location.reload());
   window.addEventListener('resize', fitScreen);
   fitScreen();
