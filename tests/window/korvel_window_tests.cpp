@@ -76,24 +76,30 @@ class KorvelWindowTest : public ::testing::Test {
     std::string Stdout() const { return ReadFile((dir_ / "stdout.txt").string()); }
     std::string Stderr() const { return ReadFile((dir_ / "stderr.txt").string()); }
 
-    // Starts korvel and waits for its window.
+    // Starts korvel and waits for its window, and gives it the keyboard focus.
     void StartKorvel() {
         ASSERT_TRUE(StartProcess(
             {KorvelBinary().string()},
             {"DISPLAY=" + x_.DisplayName(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"},
             dir_.string(), (dir_ / "stdout.txt").string(), (dir_ / "stderr.txt").string(),
             &korvel_));
-        std::string found;
+        // While SDL sets up, a window of that name may come and go before the
+        // one that stays; keys go to the window with the focus, and with no
+        // window manager the test gives it.
+        std::string focus;
         ASSERT_TRUE(WaitUntil(
             [&] {
-                found = XDoTool(x_, "search --name '^KORVEL$'");
-                return !found.empty() || WaitForExit(&korvel_, 0);
+                if (WaitForExit(&korvel_, 0)) return true;
+                const std::string found = XDoTool(x_, "search --onlyvisible --name '^KORVEL$'");
+                if (found.empty()) return false;
+                window_ = std::stoul(found);
+                XDoTool(x_, "windowfocus " + std::to_string(window_));
+                focus = XDoTool(x_, "getwindowfocus");
+                return std::stoul("0" + focus) == window_;
             },
             kStartTimeoutMs))
-            << "no window appeared";
+            << "no window took the focus (last found " << window_ << ", focus " << focus << ")";
         ASSERT_FALSE(korvel_.exited) << "korvel ended at once: " << Stderr();
-        window_ = std::stoul(found);
-        XDoTool(x_, "windowfocus --sync " + std::to_string(window_));
     }
 
     // Waits until the window shows what `shows` looks for. When it never does,
@@ -171,6 +177,7 @@ class KorvelWindowTest : public ::testing::Test {
 
 TEST_F(KorvelWindowTest, RunsFromTheTitlePageToExitIdlingCheaplyAtTheMenu) {
     StartKorvel();
+    if (HasFatalFailure()) return;
     ReachTheMenuBar();
     if (HasFatalFailure()) return;
 
@@ -223,6 +230,7 @@ class KorvelStopTest : public KorvelWindowTest, public ::testing::WithParamInter
 
 TEST_P(KorvelStopTest, StoppingFromOutsideSavesTheDrawingAndNamesTheFile) {
     StartKorvel();
+    if (HasFatalFailure()) return;
     ReachTheMenuBar();
     if (HasFatalFailure()) return;
 

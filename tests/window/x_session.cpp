@@ -102,7 +102,7 @@ const Xlib* LoadXlib() {
 
 bool StartProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   const std::string& cwd, const std::string& stdout_path,
-                  const std::string& stderr_path, ChildProcess* child) {
+                  const std::string& stderr_path, ChildProcess* child, bool ignore_sigusr1) {
     std::vector<std::string> args = argv;
     std::vector<std::string> environment = ChildEnvironment(env);
     std::vector<char*> c_args = CStrings(args);
@@ -119,6 +119,10 @@ bool StartProcess(const std::vector<std::string>& argv, const std::vector<std::s
         dup2(null_in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (ignore_sigusr1) signal(SIGUSR1, SIG_IGN);
         execve(c_args[0], c_args.data(), c_env.data());
         _exit(127);
     }
@@ -226,56 +230,76 @@ bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
     }
 }
 
+namespace {
+
+bool DisplayAnswers(const std::string& name) {
+    const Xlib* x = LoadXlib();
+    if (x == nullptr) return false;
+    Display* display = x->OpenDisplay(name.c_str());
+    if (display != nullptr) x->CloseDisplay(display);
+    return display != nullptr;
+}
+
+bool DisplayNumberLooksFree(int number) {
+    const std::string n = std::to_string(number);
+    return access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0 &&
+           access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 && !DisplayAnswers(":" + n);
+}
+
+}  // namespace
+
 bool StartXServer(XServer* server, std::string* error) {
     const std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) {
         *error = "Xvfb is not installed";
         return false;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-        *error = "no pipe";
+    if (LoadXlib() == nullptr) {
+        *error = "libX11 cannot be loaded";
         return false;
     }
-    // Xvfb picks a free display itself and writes its number to the pipe.
-    const std::vector<std::string> argv = {xvfb,        "-displayfd", std::to_string(fds[1]),
-                                           "-screen",   "0",          "1280x1024x24",
-                                           "-nolisten", "tcp"};
-    const bool started = StartProcess(argv, {}, "", "/dev/null", "/dev/null", &server->process);
-    close(fds[1]);
-    if (!started) {
-        close(fds[0]);
-        *error = "Xvfb did not start";
-        return false;
+    // Display numbers away from the low ones other sessions and tools favour,
+    // spread by process so parallel test programs rarely meet.
+    constexpr int kFirst = 200, kSpread = 700, kAttempts = 25;
+    // A late or repeated signal from a server must not end the tests.
+    signal(SIGUSR1, SIG_IGN);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int number = kFirst + (static_cast<int>(getpid()) * 7 + attempt * 31) % kSpread;
+        if (!DisplayNumberLooksFree(number)) continue;
+        server->display = number;
+        // An X server that starts with SIGUSR1 ignored signals its parent
+        // with SIGUSR1 once it accepts connections; before that, connections
+        // may be dropped while it still sets itself up.
+        sigset_t usr1, previous;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        sigprocmask(SIG_BLOCK, &usr1, &previous);
+        // -noreset: without it the server resets whenever its last client
+        // leaves, and drops connections for a moment while it does.
+        const std::vector<std::string> argv = {
+            xvfb,           server->DisplayName(), "-screen", "0",
+            "1280x1024x24", "-nolisten",           "tcp",     "-noreset"};
+        if (!StartProcess(argv, {}, "", "/dev/null", "/dev/null", &server->process, true)) {
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
+            *error = "Xvfb did not start";
+            return false;
+        }
+        bool ready = false, gone = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!ready && !gone && std::chrono::steady_clock::now() < deadline) {
+            const timespec slice{0, 100 * 1000 * 1000};
+            siginfo_t info{};
+            if (sigtimedwait(&usr1, &info, &slice) == SIGUSR1) {
+                ready = info.si_pid == server->process.pid;
+            }
+            gone = WaitForExit(&server->process, 0);  // the number was taken after all
+        }
+        if (!ready || gone) StopXServer(server);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (ready && !gone) return true;
     }
-    std::string number;
-    pollfd fd{fds[0], POLLIN, 0};
-    while (poll(&fd, 1, 10000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        KillProcess(&server->process);
-        *error = "Xvfb gave no display number";
-        return false;
-    }
-    server->display = std::stoi(number);
-    // Clients may connect only once the server answers.
-    const Xlib* x = LoadXlib();
-    if (x != nullptr && !WaitUntil(
-                            [&] {
-                                Display* display = x->OpenDisplay(server->DisplayName().c_str());
-                                if (display != nullptr) x->CloseDisplay(display);
-                                return display != nullptr;
-                            },
-                            10000)) {
-        StopXServer(server);
-        *error = "Xvfb does not answer on " + server->DisplayName();
-        return false;
-    }
-    return true;
+    *error = "no X display could be started";
+    return false;
 }
 
 void StopXServer(XServer* server) {

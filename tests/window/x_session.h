@@ -19,11 +19,12 @@ struct ChildProcess {
     bool exited = false;
 };
 
-// Starts argv[0] (a path) with extra environment entries ("NAME=value"), in
-// directory `cwd`, standard output and error into the named files.
+// Starts argv[0] (a path) with environment changes ("NAME=value" sets, "NAME"
+// alone unsets), in directory `cwd`, standard output and error into the named
+// files. ignore_sigusr1: the child starts with SIGUSR1 ignored.
 bool StartProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   const std::string& cwd, const std::string& stdout_path,
-                  const std::string& stderr_path, ChildProcess* child);
+                  const std::string& stderr_path, ChildProcess* child, bool ignore_sigusr1 = false);
 // Waits up to timeout_ms for the process to end; true when it has ended.
 bool WaitForExit(ChildProcess* child, int timeout_ms);
 void KillProcess(ChildProcess* child);
