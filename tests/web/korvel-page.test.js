@@ -285,6 +285,11 @@ test('a drawing opened from the computer is loaded through the File menu and sho
           assert.notDeepEqual(colour, black, 'an object of the drawing is on the canvas');
         }
         assertSamePixels(await session.compareCanvas(headlessScreenshot(session, [shapes])));
+
+        await session.choose('Exit');
+        await session.choose('Exit NOW');
+        assert.deepEqual(await session.page.evaluate(() => window.korvel.ended()), {code: 0});
+        assert.equal(await session.page.isVisible('#restart'), true);
         assert.deepEqual(session.errors, []);
       } finally {
         await context.close();

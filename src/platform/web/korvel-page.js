@@ -92,7 +92,8 @@
   const page = {
     connect(handler) {
       state.request = handler;
-      note('Click the screen, then use the mouse and the keyboard.');
+      note('Use the mouse and the keyboard on the screen (click it first if keys do nothing).');
+      screenBox.focus({preventScroll: true});
     },
 
     takeEvent() {
