@@ -4,7 +4,11 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth xdotool)
+          libbenchmark-dev xvfb xauth xdotool
+          # the web page: its build, and the browser its test drives
+          emscripten chromium)
+# Node.js runs the web page's test; a machine that already has one keeps it.
+command -v node > /dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do
