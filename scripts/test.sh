@@ -8,3 +8,22 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# Any sanitizer report fails the run, also one from a process a test starts
+# (korvel-replay, a run of the program in a child) whose exit status the test
+# may not look at: reports go to files, and a single file is a failure.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON -DKORVEL_SDL=OFF
+cmake --build build-asan -j"$jobs"
+reports="$PWD/build-asan/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+status=0
+ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan" \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=$?
+if compgen -G "$reports/*" > /dev/null; then
+  echo "Sanitizer reports:" >&2
+  cat "$reports"/* >&2
+  status=1
+fi
+exit "$status"
