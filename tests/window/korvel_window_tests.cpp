@@ -294,21 +294,29 @@ INSTANTIATE_TEST_SUITE_P(Stops, KorvelStopTest,
 
 TEST(KorvelWithoutDisplay, EndsWithAOneLineErrorAndStatusOne) {
     if (!fs::exists(KorvelBinary())) GTEST_SKIP() << "korvel was not built (KORVEL_SDL=OFF)";
-    char dir_template[] = "/tmp/korvel-nodisplay-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    const fs::path dir = dir_template;
-    ChildProcess korvel;
-    ASSERT_TRUE(StartProcess(
-        {KorvelBinary().string()}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"},
-        dir.string(), (dir / "stdout.txt").string(), (dir / "stderr.txt").string(), &korvel));
-    const bool ended = WaitForExit(&korvel, kStepTimeoutMs);
-    if (!ended) KillProcess(&korvel);
-    const std::string err = ReadFile((dir / "stderr.txt").string());
-    fs::remove_all(dir);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(korvel.exit_code, 1);
-    EXPECT_EQ(err.rfind("korvel: cannot open a window", 0), 0u) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    // No display at all: SDL left to choose (it would fall back to a driver
+    // that shows nothing), and the X11 driver asked for by name.
+    const std::vector<std::string> kVideoDrivers[] = {{"SDL_VIDEODRIVER"}, {"SDL_VIDEODRIVER=x11"}};
+    for (const auto& video_driver : kVideoDrivers) {
+        SCOPED_TRACE(video_driver[0]);
+        char dir_template[] = "/tmp/korvel-nodisplay-XXXXXX";
+        ASSERT_NE(mkdtemp(dir_template), nullptr);
+        const fs::path dir = dir_template;
+        std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
+        env.insert(env.end(), video_driver.begin(), video_driver.end());
+        ChildProcess korvel;
+        ASSERT_TRUE(StartProcess({KorvelBinary().string()}, env, dir.string(),
+                                 (dir / "stdout.txt").string(), (dir / "stderr.txt").string(),
+                                 &korvel));
+        const bool ended = WaitForExit(&korvel, kStepTimeoutMs);
+        if (!ended) KillProcess(&korvel);
+        const std::string err = ReadFile((dir / "stderr.txt").string());
+        fs::remove_all(dir);
+        ASSERT_TRUE(ended) << "korvel kept running without a display";
+        EXPECT_EQ(korvel.exit_code, 1);
+        EXPECT_EQ(err.rfind("korvel: cannot open a window", 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    }
 }
 
 }  // namespace

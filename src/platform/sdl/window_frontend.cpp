@@ -1,5 +1,8 @@
 #include "platform/sdl/window_frontend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +37,37 @@ int InitialScale() {
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
     const int scale = std::min(desktop.w * 9 / 10 / kBaseOutW, desktop.h * 9 / 10 / kBaseOutH);
     return std::clamp(scale, 1, 2);
+}
+
+// Standard error sent to /dev/null for as long as this lives.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+        if (null_fd >= 0) close(null_fd);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
+// SDL falls back to drivers that show nothing (offscreen, dummy) when no
+// display answers; a program nobody can see is no use, unless asked for.
+bool OnlyWindowlessVideo() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    return requested == nullptr || std::string(requested).find(name) == std::string::npos;
 }
 
 bool IsPointerOrKeyEvent(const SDL_Event& event) {
@@ -83,21 +117,35 @@ bool WindowFrontEnd::Open(std::string* error) {
     // drawing first, which SDL's own handlers (a quit event) cannot tell apart
     // from a closed window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
+    {
+        // The display and audio libraries SDL tries in turn complain on
+        // standard error about each one that is missing; the user gets one
+        // clear line from us instead.
+        const QuietStandardError quiet;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            *error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        sdl_started_ = true;
+        if (OnlyWindowlessVideo()) {
+            Close();
+            *error =
+                "cannot open a window: no display is available (is DISPLAY or "
+                "WAYLAND_DISPLAY set?)";
+            return false;
+        }
+        speaker_ = SpeakerOpen();
     }
     const int scale = InitialScale();
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBaseOutW * scale, kBaseOutH * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_Quit();
+        Close();
         return false;
     }
     SDL_SetWindowMinimumSize(window_, kBaseOutW / 4, kBaseOutH / 4);
     SDL_StartTextInput();
-    speaker_ = SpeakerOpen();
     return true;
 }
 
@@ -114,7 +162,10 @@ void WindowFrontEnd::Close() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         surface_ = nullptr;
+    }
+    if (sdl_started_) {
         SDL_Quit();
+        sdl_started_ = false;
     }
 }
 

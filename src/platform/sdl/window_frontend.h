@@ -74,6 +74,7 @@ class WindowFrontEnd final : public FrontEnd {
     uint32_t MillisecondsToNextFrame() const;
     bool PresentPending() const { return full_redraw_ || any_row_pending_; }
 
+    bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's; SDL renews it after resizes
     SDL_Surface* shadow_ = nullptr;   // only when the window's format is not 32-bit XRGB
