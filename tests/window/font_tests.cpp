@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "platform/font8x16.h"
@@ -17,6 +18,10 @@ struct FontView {
     int height;
     const uint8_t* Glyph(int code) const { return rows + code * height; }
 };
+
+void PrintTo(const FontView& font, std::ostream* out) {
+    *out << font.name;
+}
 
 const FontView kFonts[] = {
     {"8x8", &kFont8x8[0][0], 8},
@@ -106,9 +111,8 @@ TEST_P(FontTest, FullBlockFillsTheCell) {
     for (int row = 0; row < font.height; ++row) EXPECT_EQ(font.Glyph(0xDB)[row], 0xFF);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FontTest, ::testing::ValuesIn(kFonts), [](const auto& info) {
-    return std::string("Font") + (info.index ? "8x16" : "8x8");
-});
+INSTANTIATE_TEST_SUITE_P(Fonts, FontTest, ::testing::ValuesIn(kFonts),
+                         [](const auto& info) { return std::string("Font") + info.param.name; });
 
 TEST(Font8x8, CharactersSitAtTheirCodes) {
     const uint8_t kA[8] = {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00};

@@ -226,6 +226,21 @@ TEST_F(KorvelWindowTest, RunsFromTheTitlePageToExitIdlingCheaplyAtTheMenu) {
 
 enum class StopBy { kClosingTheWindow, kTerminateSignal, kInterruptSignal };
 
+const char* StopName(StopBy by) {
+    switch (by) {
+        case StopBy::kClosingTheWindow:
+            return "WindowClosed";
+        case StopBy::kTerminateSignal:
+            return "SIGTERM";
+        default:
+            return "SIGINT";
+    }
+}
+
+void PrintTo(StopBy by, std::ostream* out) {
+    *out << StopName(by);
+}
+
 class KorvelStopTest : public KorvelWindowTest, public ::testing::WithParamInterface<StopBy> {};
 
 TEST_P(KorvelStopTest, StoppingFromOutsideSavesTheDrawingAndNamesTheFile) {
@@ -281,16 +296,7 @@ TEST_P(KorvelStopTest, StoppingFromOutsideSavesTheDrawingAndNamesTheFile) {
 INSTANTIATE_TEST_SUITE_P(Stops, KorvelStopTest,
                          ::testing::Values(StopBy::kClosingTheWindow, StopBy::kTerminateSignal,
                                            StopBy::kInterruptSignal),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case StopBy::kClosingTheWindow:
-                                     return "WindowClosed";
-                                 case StopBy::kTerminateSignal:
-                                     return "SIGTERM";
-                                 default:
-                                     return "SIGINT";
-                             }
-                         });
+                         [](const auto& info) { return std::string(StopName(info.param)); });
 
 TEST(KorvelWithoutDisplay, EndsWithAOneLineErrorAndStatusOne) {
     if (!fs::exists(KorvelBinary())) GTEST_SKIP() << "korvel was not built (KORVEL_SDL=OFF)";
