@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ const SweepCase kCases[] = {
     {"ObjectsSpin", "objects_spin.replay", "vga", 0, true, nullptr},
     {"NoMouse", "reliability_no_mouse.replay", "vga", 0, false, nullptr},
 };
+
+// gtest names a case by this in its messages.
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.scenario << " on " << c.video;
+}
 
 std::string ReadScenario(const std::string& name) {
     std::ifstream in(std::string(KORVEL_SOURCE_DIR) + "/tests/scenarios/" + name, std::ios::binary);

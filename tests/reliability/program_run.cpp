@@ -159,7 +159,13 @@ ProgramRunResult Runner::Run() {
         result_.leaked_blocks =
             static_cast<long>(after.live_blocks) - static_cast<long>(before.live_blocks) - kept;
     }
-    ReleaseDrawing();
+    // A drawing whose invariants broke is abandoned rather than released:
+    // following a damaged chain could crash and lose the report.
+    if (result_.faults.empty()) {
+        ReleaseDrawing();
+    } else {
+        Si = SYSINFO_TYPE{};
+    }
     return result_;
 }
 

@@ -79,8 +79,8 @@ struct ProgramRunResult {
 
 // Runs KorvelMain once in the current directory, in this process. Program state
 // is reset first (ResetProgramModules) and the drawing left by the run released
-// afterwards; only the file picker's listing array stays from one run to the
-// next, so a heap limit counts it where a fresh process would not yet.
+// afterwards (abandoned instead when it broke an invariant); only the file picker's listing array
+// stays from one run to the next, so a heap limit counts it where a fresh process would not yet.
 ProgramRunResult RunProgram(const ProgramRunOptions& options, const NextAction& person);
 
 // The same run in a child process of this one, which has the program's start

@@ -23,8 +23,9 @@
 namespace {
 
 constexpr size_t kCiActions = 1500;
-// EGA, VGA, CGA, and VGA with a heap limit that runs out (SetupForSeed).
-const std::vector<uint64_t> kCiSeeds = {1, 3, 14, 27};
+// EGA, VGA, CGA, and VGA with a heap limit that runs out (SetupForSeed: the
+// out-of-memory box shows within the CI length).
+const std::vector<uint64_t> kCiSeeds = {1, 3, 14, 50};
 
 size_t ActionsFromEnvironment() {
     const char* text = std::getenv("KORVEL_RANDOM_ACTIONS");
@@ -75,6 +76,58 @@ std::string Tail(const std::vector<std::string>& lines, size_t count) {
     return text;
 }
 
+// What kind of failure a run had, without the line and slot numbers that
+// change when the script is shortened; empty for a sound run.
+std::string FailureKind(const ProgramRunResult& run) {
+    std::string kind;
+    if (!run.faults.empty()) {
+        const std::string& fault = run.faults.front();
+        const size_t colon = fault.find(": ");
+        kind = colon == std::string::npos ? fault : fault.substr(colon + 2);
+    } else if (!run.ended) {
+        kind = run.stop_reason;
+    } else if (run.leaked_blocks != 0) {
+        kind = "blocks not released";
+    }
+    std::erase_if(kind, [](char c) { return c >= '0' && c <= '9'; });
+    return kind;
+}
+
+// A shorter script with the same kind of failure: ever smaller runs of lines
+// are left out while the failure stays (the person then follows the script,
+// winding down where it can no longer be followed). Bounded in runs.
+std::vector<std::string> Shorten(const RandomSessionSetup& setup, const ProgramRunResult& failing,
+                                 int max_runs) {
+    const std::string kind = FailureKind(failing);
+    const size_t fixed = StartLines(setup.video).size();
+    std::vector<std::string> lines = failing.script;
+    int runs = 0;
+    for (size_t chunk = lines.size() / 2; chunk >= 1 && runs < max_runs; chunk /= 2) {
+        for (size_t at = fixed; at < lines.size() && runs < max_runs;) {
+            std::vector<std::string> candidate(lines.begin(), lines.begin() + at);
+            const size_t end = std::min(lines.size(), at + chunk);
+            candidate.insert(candidate.end(), lines.begin() + end, lines.end());
+            std::string text;
+            for (const std::string& line : candidate) text += line + "\n";
+            ProgramRunOptions options = OptionsFor(setup);
+            options.wind_down = false;
+            ProgramRunResult run;
+            {
+                WorkDirectory dir;
+                run = RunProgramApart(options, FollowScript(text));
+            }
+            ++runs;
+            // A script that merely ran out is not the failure looked for.
+            if (FailureKind(run) == kind && !run.desynchronised) {
+                lines = run.script;
+            } else {
+                at += chunk;
+            }
+        }
+    }
+    return lines;
+}
+
 int Count(const std::vector<std::string>& trace, const std::string& prefix) {
     int n = 0;
     for (const std::string& line : trace) n += line.rfind(prefix, 0) == 0;
@@ -102,12 +155,23 @@ TEST(RandomSession, SeededSessionsKeepTheDrawingSound) {
         std::ofstream(file) << "# seed " << seed << ", " << ReplayCommand(setup, file)
                             << ", in an empty directory\n"
                             << run.ScriptText();
+        const std::vector<std::string> shorter = Shorten(setup, run, 400);
+        const std::string short_file = "random-session-" + std::to_string(seed) + "-short.replay";
+        std::ofstream(short_file) << "# seed " << seed << " shortened, "
+                                  << ReplayCommand(setup, short_file)
+                                  << ", in an empty directory\n";
+        std::ofstream(short_file, std::ios::app) << [&] {
+            std::string text;
+            for (const std::string& line : shorter) text += line + "\n";
+            return text;
+        }();
         ADD_FAILURE() << "random session, seed " << seed << ":\n"
                       << run.Summary() << "The session is written to "
                       << std::filesystem::absolute(file).string() << "; it reproduces with\n  "
-                      << ReplayCommand(setup, file)
-                      << "\nrun in an empty directory. Its last lines:\n"
-                      << Tail(run.script, 40);
+                      << ReplayCommand(setup, file) << "\nrun in an empty directory. Shortened to "
+                      << shorter.size() << " lines with the same kind of failure in "
+                      << std::filesystem::absolute(short_file).string() << ":\n"
+                      << Tail(shorter, 60);
     }
 }
 
