@@ -170,14 +170,6 @@ std::vector<std::string> DrawingFaults(const SYSINFO_TYPE& si, const InvariantAl
     return faults;
 }
 
-testing::AssertionResult DrawingIsSound(const SYSINFO_TYPE& si, const InvariantAllowance& allow) {
-    const std::vector<std::string> faults = DrawingFaults(si, allow);
-    if (faults.empty()) return testing::AssertionSuccess();
-    testing::AssertionResult result = testing::AssertionFailure();
-    for (const std::string& fault : faults) result << "\n  " << fault;
-    return result;
-}
-
 namespace {
 
 template <typename T>

@@ -1,7 +1,6 @@
 // The drawing's invariants, checked from outside the program. Any test can call
-// them after a command; the whole-program runs (tests/reliability/program_run.h)
-// call them every
-// time the program waits for the user.
+// them after a command; the whole-program runs of tests/reliability call them
+// every time the program waits for the user.
 //
 //   EXPECT_TRUE(DrawingIsSound(Si));
 #pragma once
@@ -37,8 +36,16 @@ struct InvariantAllowance {
 std::vector<std::string> DrawingFaults(const SYSINFO_TYPE& si,
                                        const InvariantAllowance& allow = {});
 
-testing::AssertionResult DrawingIsSound(const SYSINFO_TYPE& si,
-                                        const InvariantAllowance& allow = {});
+// For EXPECT_TRUE: the faults, one a line, when there are any. (Kept here so
+// the support library, compiled into every test program, needs no gtest.)
+inline testing::AssertionResult DrawingIsSound(const SYSINFO_TYPE& si,
+                                               const InvariantAllowance& allow = {}) {
+    const std::vector<std::string> faults = DrawingFaults(si, allow);
+    if (faults.empty()) return testing::AssertionSuccess();
+    testing::AssertionResult result = testing::AssertionFailure();
+    for (const std::string& fault : faults) result << "\n  " << fault;
+    return result;
+}
 
 // The drawing's content as bytes: every slot in order with both versions' kinds,
 // operations, counts, axes and 3-D points (screen points and bounds follow from
