@@ -111,6 +111,7 @@ class Runner {
     ProgramRunResult result_;
     bool winding_down_ = false;
     int wind_down_steps_ = 0;
+    int wind_down_budget_ = 0;
 };
 
 ProgramRunResult Runner::Run() {
@@ -213,8 +214,10 @@ std::optional<std::string> Runner::NextLine(const VirtualPC& pc) {
         result_.person_lines = result_.script.size();
         if (!options_.wind_down) return std::nullopt;
         winding_down_ = true;
+        // Unerase asks about every erased object in turn: one answer each.
+        wind_down_budget_ = options_.wind_down_steps + 2 * std::max<int>(Si.TotalObjects, 0);
     }
-    if (wind_down_steps_++ >= options_.wind_down_steps)
+    if (wind_down_steps_++ >= wind_down_budget_)
         throw PlatformStop(5, "Escape, right clicks and Exit did not bring the program to its end");
     return WindDownLine(pc);
 }

@@ -58,7 +58,7 @@ ProgramRunOptions OptionsFor(const RandomSessionSetup& setup) {
     ProgramRunOptions options;
     options.video = setup.video;
     options.heap_limit = setup.heap_limit;
-    options.wind_down_steps = 200;
+    options.wind_down_steps = 120;
     return options;
 }
 
