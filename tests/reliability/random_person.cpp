@@ -183,7 +183,10 @@ std::optional<std::string> Person::Act(const VirtualPC& pc) {
         std::optional<std::string> line = step(pc);
         if (line && line->empty()) continue;
         if (line) return line;
-        plan_.clear();  // the screen is not what the command expects: give it up
+        // The screen is not what the command expects: give it up, and most
+        // times close what is open, as a person who lost the thread would.
+        plan_.clear();
+        if (dice_.Chance(70)) return "click right " + At(Spot());
     }
     if (dice_.Chance(60)) {
         Plan(pc);
