@@ -33,6 +33,8 @@ namespace {
 // Rows that only the command menus of the five handlers show: while one of
 // them is on the screen no command is under way, and no transient state of
 // one may be left over.
+constexpr int kExitEntry = 5;
+
 const char* const kHandlerMenuRows[] = {"Rectangle", "Erase ALL & Cleanup", "Redraw", "Load",
                                         "Num Points"};
 
@@ -225,19 +227,21 @@ std::optional<std::string> Runner::NextLine(const VirtualPC& pc) {
 // Closes whatever is open: Enter ends a typed answer, Escape or a right click
 // ends point input and commands and closes pop-ups, a click on Exit in the menu
 // bar closes a pop-up or opens the Exit question, whose "Exit NOW" ends it all.
+// Clicks go by place, not by text, where a stray pixel could spoil a text: the
+// right clicks to the work area's bottom-left corner, away from every pop-up.
 std::string Runner::WindDownLine(const VirtualPC& pc) {
     if (CanChoose(pc, "Exit NOW")) return "choose Exit NOW";
-    const int x = (WorkAreaTop.x + WorkAreaBot.x) / 2;
-    const int y = (WorkAreaTop.y + WorkAreaBot.y) / 2;
     switch (wind_down_steps_ % 4) {
         case 1:
             return "key Esc";
         case 2:
             return "key Enter";
         case 3:
-            return "click right " + std::to_string(x) + " " + std::to_string(y);
+            return "click right " + std::to_string(WorkAreaTop.x + 1) + " " +
+                   std::to_string(WorkAreaBot.y - 1);
         default:
-            return CanChoose(pc, "Exit") ? "choose Exit" : "click right";
+            if (CanChoose(pc, "Exit")) return "choose Exit";
+            return ClickOnBarEntry(kExitEntry).value_or("click right");
     }
 }
 
@@ -495,6 +499,13 @@ NextAction FollowScript(const std::string& script_text) {
         if (*next >= lines->size()) return std::nullopt;
         return (*lines)[(*next)++];
     };
+}
+
+std::optional<std::string> ClickOnBarEntry(int entry) {
+    if (entry < 0 || entry >= kMaxMenuEntries || botRight[entry].x <= topLeft[entry].x)
+        return std::nullopt;
+    return "click " + std::to_string((topLeft[entry].x + botRight[entry].x) / 2) + " " +
+           std::to_string((topLeft[entry].y + botRight[entry].y) / 2);
 }
 
 bool CanChoose(const VirtualPC& pc, const std::string& utf8_text) {

@@ -102,5 +102,10 @@ NextAction FollowScript(const std::string& script_text);
 // such a text on the screen now (TEXT as UTF-8).
 bool CanChoose(const VirtualPC& pc, const std::string& utf8_text);
 
+// A click on the middle of the menu-bar entry (0 Create ... 5 Exit), for when
+// its text cannot be read (a paint stroke may plot over the bar); nothing
+// before the bar was first drawn.
+std::optional<std::string> ClickOnBarEntry(int entry);
+
 // The out-of-memory box's first row, as drawn.
 extern const char* const kOutOfMemoryRow;

@@ -127,13 +127,15 @@ class Person {
     Step Row() {
         return [this](const VirtualPC& pc) { return RecentRow(pc); };
     }
-    // Opens the menu unless one showing probe is open already.
-    void Open(const std::string& menu, const std::string& probe) {
-        plan_.push_back([this, menu, probe](const VirtualPC& pc) -> std::optional<std::string> {
-            if (CanChoose(pc, probe)) return std::string();  // open already: next step
-            if (!CanChoose(pc, menu)) return std::nullopt;
-            return "choose " + menu;
-        });
+    // Opens the menu (entry of the menu bar) unless it is open already, as its
+    // row probe shows; by place when a stray pixel spoils the entry's text.
+    void Open(const std::string& menu, int entry, const std::string& probe) {
+        plan_.push_back(
+            [this, menu, entry, probe](const VirtualPC& pc) -> std::optional<std::string> {
+                if (CanChoose(pc, probe)) return std::string();  // open already: next step
+                if (CanChoose(pc, menu)) return "choose " + menu;
+                return ClickOnBarEntry(entry);
+            });
     }
     void MaybeDone(int percent) {
         if (dice_.Chance(percent)) plan_.push_back(Choose("Done"));
@@ -231,12 +233,12 @@ void Person::Plan(const VirtualPC&) {
     if (roll < 73) return PlanErase();
     if (roll < 87) return PlanFile();
     if (roll < 97) return PlanMisc();
-    plan_.push_back(Choose("Exit"));
+    Open("Exit", 5, "Exit NOW");
     plan_.push_back(dice_.Chance(70) ? Choose("Cancel") : Fixed("click right " + At(Spot())));
 }
 
 void Person::PlanCreate() {
-    Open("Create", "Rectangle");
+    Open("Create", 0, "Rectangle");
     switch (dice_.Below(9)) {
         case 0:
         case 1: {
@@ -307,7 +309,7 @@ void Person::PlanCreate() {
 }
 
 void Person::PlanObjects() {
-    Open("Objects", "Redraw");
+    Open("Objects", 2, "Redraw");
     switch (dice_.Below(12)) {
         case 0:
             plan_.push_back(Choose("Rotate"));
@@ -375,7 +377,7 @@ void Person::PlanObjects() {
 }
 
 void Person::PlanErase() {
-    Open("Erase", "Erase ALL & Cleanup");
+    Open("Erase", 1, "Erase ALL & Cleanup");
     switch (dice_.Below(5)) {
         case 0:
             plan_.push_back(Choose("Erase ALL"));
@@ -403,7 +405,7 @@ void Person::PlanErase() {
 }
 
 void Person::PlanFile() {
-    Open("File", "Load");
+    Open("File", 3, "Load");
     switch (dice_.Below(5)) {
         case 0:
         case 1:
@@ -425,7 +427,7 @@ void Person::PlanFile() {
 }
 
 void Person::PlanMisc() {
-    Open("Misc", "Num Points");
+    Open("Misc", 4, "Num Points");
     switch (dice_.Below(5)) {
         case 0:
             plan_.push_back(Choose("Information"));

@@ -8,6 +8,7 @@
 // KORVEL_RANDOM_SEEDS (a list like "1,2,3" or a range like "1-20").
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,16 +95,18 @@ std::string FailureKind(const ProgramRunResult& run) {
 }
 
 // A shorter script with the same kind of failure: ever smaller runs of lines
-// are left out while the failure stays (the person then follows the script,
-// winding down where it can no longer be followed). Bounded in runs.
+// are left out while the failure stays. Bounded in runs and in time, since a
+// long session takes seconds a run.
 std::vector<std::string> Shorten(const RandomSessionSetup& setup, const ProgramRunResult& failing,
-                                 int max_runs) {
+                                 int max_runs, std::chrono::seconds max_time) {
+    const auto deadline = std::chrono::steady_clock::now() + max_time;
     const std::string kind = FailureKind(failing);
     const size_t fixed = StartLines(setup.video).size();
     std::vector<std::string> lines = failing.script;
     int runs = 0;
-    for (size_t chunk = lines.size() / 2; chunk >= 1 && runs < max_runs; chunk /= 2) {
-        for (size_t at = fixed; at < lines.size() && runs < max_runs;) {
+    auto more = [&] { return runs < max_runs && std::chrono::steady_clock::now() < deadline; };
+    for (size_t chunk = lines.size() / 2; chunk >= 1 && more(); chunk /= 2) {
+        for (size_t at = fixed; at < lines.size() && more();) {
             std::vector<std::string> candidate(lines.begin(), lines.begin() + at);
             const size_t end = std::min(lines.size(), at + chunk);
             candidate.insert(candidate.end(), lines.begin() + end, lines.end());
@@ -155,7 +158,8 @@ TEST(RandomSession, SeededSessionsKeepTheDrawingSound) {
         std::ofstream(file) << "# seed " << seed << ", " << ReplayCommand(setup, file)
                             << ", in an empty directory\n"
                             << run.ScriptText();
-        const std::vector<std::string> shorter = Shorten(setup, run, 400);
+        const std::vector<std::string> shorter =
+            Shorten(setup, run, 400, std::chrono::seconds(120));
         const std::string short_file = "random-session-" + std::to_string(seed) + "-short.replay";
         std::ofstream(short_file) << "# seed " << seed << " shortened, "
                                   << ReplayCommand(setup, short_file)
