@@ -9,6 +9,16 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The web page: built with emscripten, then driven in Debian's Chromium by
+# playwright-core, which needs Node.js 20 or later.
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if [ "$node_major" -ge 20 ]; then
+  ./scripts/web-build.sh build-web
+  (cd tests/web && npm ci --no-audit --no-fund && node --test)
+else
+  echo "Skipping the web page's test: it needs Node.js 20 or later (found: ${node_major})" >&2
+fi
+
 # Any sanitizer report fails the run, also one from a process a test starts
 # (korvel-replay, a run of the program in a child) whose exit status the test
 # may not look at: reports go to files, and a single file is a failure.
