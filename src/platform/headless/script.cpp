@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
@@ -16,12 +17,16 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"Enter", 13, 0},  {"Esc", 27, 0},    {"Backspace", 8, 0}, {"Tab", 9, 0},     {"Up", 0, 0x48},
-    {"Down", 0, 0x50}, {"Left", 0, 0x4B}, {"Right", 0, 0x4D},  {"Home", 0, 0x47}, {"End", 0, 0x4F},
-    {"PgUp", 0, 0x49}, {"PgDn", 0, 0x51}, {"Ins", 0, 0x52},    {"Del", 0, 0x53},  {"Plus", '+', 0},
-    {"Minus", '-', 0}, {"F1", 0, 0x3B},   {"F2", 0, 0x3C},     {"F3", 0, 0x3D},   {"F4", 0, 0x3E},
-    {"F5", 0, 0x3F},   {"F6", 0, 0x40},   {"F7", 0, 0x41},     {"F8", 0, 0x42},   {"F9", 0, 0x43},
-    {"F10", 0, 0x44},  {"F11", 0, 0x85},  {"F12", 0, 0x86},
+    {"Enter", 13, 0},        {"Esc", 27, 0},           {"Backspace", 8, 0},
+    {"Tab", 9, 0},           {"Up", 0, kScanUp},       {"Down", 0, kScanDown},
+    {"Left", 0, kScanLeft},  {"Right", 0, kScanRight}, {"Home", 0, kScanHome},
+    {"End", 0, kScanEnd},    {"PgUp", 0, kScanPgUp},   {"PgDn", 0, kScanPgDn},
+    {"Ins", 0, kScanInsert}, {"Del", 0, kScanDelete},  {"Plus", '+', 0},
+    {"Minus", '-', 0},       {"F1", 0, kScanF1},       {"F2", 0, kScanF1 + 1},
+    {"F3", 0, kScanF1 + 2},  {"F4", 0, kScanF1 + 3},   {"F5", 0, kScanF1 + 4},
+    {"F6", 0, kScanF1 + 5},  {"F7", 0, kScanF1 + 6},   {"F8", 0, kScanF1 + 7},
+    {"F9", 0, kScanF1 + 8},  {"F10", 0, kScanF1 + 9},  {"F11", 0, kScanF11},
+    {"F12", 0, kScanF12},
 };
 
 bool SameNameIgnoringCase(const std::string& a, const char* b) {

@@ -1,6 +1,7 @@
 #include "platform/sdl/keys.h"
 
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
@@ -10,23 +11,6 @@ DosKey Character(uint8_t code) {
 DosKey Extended(uint8_t scan) {
     return {DosKey::kExtended, scan};
 }
-
-// Scan codes of the PC keyboard's extended keys.
-enum : uint8_t {
-    kScanF1 = 0x3B,  // F1..F10 follow in order
-    kScanHome = 0x47,
-    kScanUp = 0x48,
-    kScanPgUp = 0x49,
-    kScanLeft = 0x4B,
-    kScanRight = 0x4D,
-    kScanEnd = 0x4F,
-    kScanDown = 0x50,
-    kScanPgDn = 0x51,
-    kScanInsert = 0x52,
-    kScanDelete = 0x53,
-    kScanF11 = 0x85,
-    kScanF12 = 0x86,
-};
 
 // The keypad's digits move the cursor when Num Lock is off, as on the PC.
 DosKey KeypadCursorKey(SDL_Keycode sym) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 
 // --- Keys --------------------------------------------------------------------
 
@@ -33,21 +34,6 @@ enum : int {
 };
 
 namespace web_keys {
-
-// Scan codes of the PC keyboard's extended keys.
-enum : uint8_t {
-    kScanF1 = 0x3B,  // F1..F10 follow in order
-    kScanHome = 0x47,
-    kScanUp = 0x48,
-    kScanPgUp = 0x49,
-    kScanLeft = 0x4B,
-    kScanRight = 0x4D,
-    kScanEnd = 0x4F,
-    kScanDown = 0x50,
-    kScanPgDn = 0x51,
-    kScanInsert = 0x52,
-    kScanDelete = 0x53,
-};
 
 inline WebKey Characters(std::string bytes) {
     WebKey key;
