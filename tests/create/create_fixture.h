@@ -17,16 +17,13 @@
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "support/headless_session.h"
+#include "support/program_frame.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
-struct CreateMode {
-    const char* video;
-    int driver;
-    int mode;
-};
-inline const CreateMode kVgaMode{"vga", VGA, VGAHI};
-inline const CreateMode kCgaMode{"cga", CGA, CGAHI};
+using CreateMode = FrameMode;
+inline const CreateMode& kVgaMode = kVgaFrame;
+inline const CreateMode& kCgaMode = kCgaFrame;
 
 constexpr const char* kNoMemoryOk = "choose OK, Will Try Again Later\n";
 
@@ -58,36 +55,14 @@ class CreateTest : public testing::Test {
     void Start(const CreateMode& m) {
         ReleaseDrawing();
         session.reset();
-        Si.ObjectColor = 15;
-        Si.MenuColor = 15;
-        Si.BkColor = 0;
-        Si.MenuBkColor = 7;
-        Si.ErrorColor = 12;
-        Si.ShowMousePos = 1;
-        session = std::make_unique<HeadlessSession>(HeadlessSessionOptions{.video = m.video});
-        session->StartGraphics(m.driver, m.mode);
-        graf = {{static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())},
-                static_cast<int16_t>(getmaxcolor()),
-                static_cast<int16_t>(m.driver),
-                static_cast<int16_t>(m.mode)};
-        Si.ObjectSelectColor = m.driver == CGA ? 15 : 11;
-        SetNormalMenu(m.driver == CGA ? 0 : 1);
-        SetStdMenuColors();
-        InizMenuDriver(&graf);
-        initmouse();
+        session = StartProgramFrame(m);
         session->Queue("choose Create\n");
         ASSERT_EQ(GrafMenuSelect(mainMenu, -3), 0);
     }
 
     // Runs one command on the given actions; it must end once they are used up.
     void Run(const std::string& script, const std::function<void()>& command) {
-        session->Queue(script);
-        try {
-            command();
-        } catch (const PlatformStop& stop) {
-            FAIL() << "the command still waited: " << stop.what();
-        }
-        EXPECT_EQ(session->PendingActions(), 0u) << "the command ended before its actions";
+        RunCommand(*session, script, command);
     }
 
     // How many heap requests the command makes before it waits for input once
@@ -123,14 +98,7 @@ class CreateTest : public testing::Test {
         return found;
     }
 
-    std::vector<std::string> Statuses() const {
-        std::vector<std::string> texts;
-        for (const std::string& line : session->Trace()) {
-            if (line.rfind("status ", 0) != 0) continue;
-            texts.push_back(line.substr(line.find(' ', 7) + 1));
-        }
-        return texts;
-    }
+    std::vector<std::string> Statuses() const { return StatusTexts(*session); }
     bool Showed(const std::string& text) const {
         for (const std::string& s : Statuses())
             if (s == text) return true;

@@ -23,17 +23,14 @@
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "support/headless_session.h"
+#include "support/program_frame.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
-struct SessionMode {
-    const char* video;
-    int driver;
-    int mode;
-};
-inline const SessionMode kVgaSession{"vga", VGA, VGAHI};
-inline const SessionMode kEgaSession{"ega", EGA, EGAHI};
-inline const SessionMode kCgaSession{"cga", CGA, CGAHI};
+using SessionMode = FrameMode;
+inline const SessionMode& kVgaSession = kVgaFrame;
+inline const SessionMode& kEgaSession = kEgaFrame;
+inline const SessionMode& kCgaSession = kCgaFrame;
 
 // One row of a pop-up as the screen shows it.
 struct ShownRow {
@@ -65,36 +62,14 @@ class MenuSession : public testing::Test {
     void Start(const SessionMode& m = kVgaSession) {
         ReleaseDrawing();
         session.reset();
-        Si.ObjectColor = 15;
-        Si.MenuColor = 15;
-        Si.BkColor = 0;
-        Si.MenuBkColor = 7;
-        Si.ErrorColor = 12;
-        Si.ShowMousePos = 1;
-        session = std::make_unique<HeadlessSession>(HeadlessSessionOptions{.video = m.video});
-        session->StartGraphics(m.driver, m.mode);
-        graf = {{static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())},
-                static_cast<int16_t>(getmaxcolor()),
-                static_cast<int16_t>(m.driver),
-                static_cast<int16_t>(m.mode)};
-        Si.ObjectSelectColor = m.driver == CGA ? 15 : 11;
-        SetNormalMenu(m.driver == CGA ? 0 : 1);
-        SetStdMenuColors();
-        InizMenuDriver(&graf);
-        initmouse();
+        session = StartProgramFrame(m);
         session->Queue("choose File\n");
         ASSERT_EQ(GrafMenuSelect(mainMenu, -3), 3);
     }
 
     // Runs one command on the given actions; it must end once they are used up.
     void Run(const std::string& script, const std::function<void()>& command) {
-        session->Queue(script);
-        try {
-            command();
-        } catch (const PlatformStop& stop) {
-            FAIL() << "the command still waited: " << stop.what();
-        }
-        EXPECT_EQ(session->PendingActions(), 0u) << "the command ended before its actions";
+        RunCommand(*session, script, command);
     }
 
     // The rows of the pop-up whose last row reads last_row, top to bottom, as
@@ -156,14 +131,7 @@ class MenuSession : public testing::Test {
         return count;
     }
 
-    std::vector<std::string> Statuses() const {
-        std::vector<std::string> texts;
-        for (const std::string& line : session->Trace()) {
-            if (line.rfind("status ", 0) != 0) continue;
-            texts.push_back(line.substr(line.find(' ', 7) + 1));
-        }
-        return texts;
-    }
+    std::vector<std::string> Statuses() const { return StatusTexts(*session); }
     bool Showed(const std::string& text) const {
         const std::vector<std::string> all = Statuses();
         return std::find(all.begin(), all.end(), text) != all.end();

@@ -20,6 +20,7 @@
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "support/headless_session.h"
+#include "support/program_frame.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
@@ -30,24 +31,7 @@ class ObjectsTest : public testing::Test {
     std::unique_ptr<HeadlessSession> session;
 
     void SetUp() override {
-        Si = SYSINFO_TYPE{};
-        Si.ObjectColor = 15;
-        Si.MenuColor = 15;
-        Si.BkColor = 0;
-        Si.MenuBkColor = 7;
-        Si.ErrorColor = 12;
-        Si.ShowMousePos = 1;
-        session = std::make_unique<HeadlessSession>();
-        session->StartGraphics(VGA, VGAHI);
-        graf = {{static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())},
-                static_cast<int16_t>(getmaxcolor()),
-                VGA,
-                VGAHI};
-        Si.ObjectSelectColor = 11;
-        SetNormalMenu(1);
-        SetStdMenuColors();
-        InizMenuDriver(&graf);
-        initmouse();
+        session = StartProgramFrame(kVgaFrame);
         session->Queue("choose Objects\n");
         ASSERT_EQ(GrafMenuSelect(mainMenu, -3), 2);
     }
@@ -63,13 +47,7 @@ class ObjectsTest : public testing::Test {
 
     // Runs one command on the given actions; it must end once they are used up.
     void Run(const std::string& script, const std::function<void()>& command) {
-        session->Queue(script);
-        try {
-            command();
-        } catch (const PlatformStop& stop) {
-            FAIL() << "the command still waited: " << stop.what();
-        }
-        EXPECT_EQ(session->PendingActions(), 0u) << "the command ended before its actions";
+        RunCommand(*session, script, command);
     }
 
     // A new object made as the Create tools make them, but from 3-D points that
@@ -120,14 +98,7 @@ class ObjectsTest : public testing::Test {
                std::to_string((ob->sMin.y + ob->sMax.y) / 2) + "\n";
     }
 
-    std::vector<std::string> Statuses() const {
-        std::vector<std::string> texts;
-        for (const std::string& line : session->Trace()) {
-            if (line.rfind("status ", 0) != 0) continue;
-            texts.push_back(line.substr(line.find(' ', 7) + 1));
-        }
-        return texts;
-    }
+    std::vector<std::string> Statuses() const { return StatusTexts(*session); }
     bool Showed(const std::string& text) const {
         for (const std::string& s : Statuses())
             if (s == text) return true;
