@@ -20,6 +20,7 @@
 #include "shell/datamodel.h"
 #include "shell/objlist.h"
 #include "shell/shell.h"
+#include "support/program_reset.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
@@ -87,38 +88,16 @@ inline UserAction TypeText(const std::string& text) {
     };
 }
 
-// Puts the toolkit, the pointer module and the shell back to their state at
-// program start, so tests do not see each other's settings.
+// Puts every module back to its state at program start, with the drawing
+// state's defaults as start-up sets them, so tests do not see each other's
+// settings.
 inline void ResetProgramState() {
-    promptColor = 9;
-    menuColor = 0;
-    topBorderColor = 15;
-    botBorderColor = 8;
-    infoColor = 7;
-    barColor = 9;
-    bkColor = 0;
-    normalMenu = 1;
-    mousehidden = 0;
-    mstatx = -1;
-    mstaty = -1;
-    normalMenuSpeedFlag = 1;
-    mouseexists = 0;
-    Si = SYSINFO_TYPE{};
+    ResetProgramModules();
     Si.ObjectColor = 15;
     Si.MenuColor = 15;
     Si.MenuBkColor = 7;
     Si.ErrorColor = 12;
     Si.ShowMousePos = 1;
-    graf = GRAPH_DESCR_TYPE{};
-    using namespace mouse_emulation;
-    farfree(_cursor);
-    farfree(_undercursor);
-    _cursor = _undercursor = nullptr;
-    _cursoron = 0;
-    _numlpress = _numrpress = 0;
-    _lbuttonpress = _rbuttonpress = 0;
-    _cinc = 1;
-    _cx = _cy = 0;
 }
 
 struct ModeCase {
