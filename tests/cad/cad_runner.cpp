@@ -1,16 +1,14 @@
 #include "cad/cad_runner.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/replay_runner.h"
 
 #ifndef KORVEL_REPLAY
 #error "KORVEL_REPLAY must name the korvel-replay program"
@@ -18,8 +16,6 @@
 #ifndef KORVEL_SOURCE_DIR
 #error "KORVEL_SOURCE_DIR must name the source tree"
 #endif
-
-extern char** environ;
 
 namespace {
 
@@ -40,32 +36,14 @@ CadRun RunCad(const std::vector<std::string>& args, const std::string& directory
     CadRun run;
     const std::string out_path = directory + "/../cad-stdout.txt";
     const std::string err_path = directory + "/../cad-stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     const std::string program = KorvelCadPath();
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        run.err = "cannot run " + program + " (build the korvel-cad target)";
-        return run;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return run;
-    }
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    run.exit_code = RunProcess(argv, directory, out_path, err_path);
     run.out = ReadWhole(out_path);
     run.err = ReadWhole(err_path);
+    if (!std::filesystem::exists(program))
+        run.err = "cannot run " + program + " (build the korvel-cad target)";
     return run;
 }
 

@@ -37,7 +37,8 @@ std::string MakeTempDirectory() {
     return base;
 }
 
-// Runs argv in directory with standard output and error going to files.
+}  // namespace
+
 int RunProcess(const std::vector<std::string>& argv, const std::string& directory,
                const std::string& out_path, const std::string& err_path) {
     posix_spawn_file_actions_t actions;
@@ -61,8 +62,6 @@ int RunProcess(const std::vector<std::string>& argv, const std::string& director
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-}  // namespace
 
 bool ReplayResult::HasTrace(const std::string& line) const {
     for (const std::string& entry : trace)

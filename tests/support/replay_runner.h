@@ -43,3 +43,9 @@ class ReplayRunner {
 
 // Shorthand for a single run whose directory is kept until the process ends.
 ReplayResult RunReplay(const std::string& script_text, const ReplayOptions& options = {});
+
+// Runs argv (argv[0] a path) in directory with standard input empty and standard
+// output and error written to the two files; the exit status, or -1 when the
+// program could not start or did not end normally.
+int RunProcess(const std::vector<std::string>& argv, const std::string& directory,
+               const std::string& out_path, const std::string& err_path);
