@@ -5,11 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "base/datamodel.h"
 #include "engine/objops.h"
 #include "matrix3d/matrix3d.h"
 #include "platform/bgi.h"
 #include "platform/heap.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "ui/menu.h"
 
@@ -20,12 +21,12 @@ void StartVga() {
     if (started) return;
     int driver = VGA, mode = VGAHI;
     initgraph(&driver, &mode, "");
-    graf.Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
-    graf.MaxColor = static_cast<int16_t>(getmaxcolor());
-    graf.Driver = VGA;
-    graf.Mode = VGAHI;
-    InizMenuDriver(&graf);
-    Si.ObjectColor = 15;
+    shell.graf.Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
+    shell.graf.MaxColor = static_cast<int16_t>(getmaxcolor());
+    shell.graf.Driver = VGA;
+    shell.graf.Mode = VGAHI;
+    InizMenuDriver(&shell.graf);
+    shell.Si.ObjectColor = 15;
     started = true;
 }
 
@@ -103,15 +104,15 @@ void BM_RedrawHeavyDrawing(benchmark::State& state) {
         const int slot = GetObjectIndex();
         const float x = 60.0f + static_cast<float>((k * 37) % 500);
         const float y = 30.0f + static_cast<float>((k * 53) % 60);
-        Si.ObjectList[slot] = MakeObject(POLYGON_OBJECT, Profile(167, x, y, 350.0f));
+        shell.Si.ObjectList[slot] = MakeObject(POLYGON_OBJECT, Profile(167, x, y, 350.0f));
         const int16_t ax = static_cast<int16_t>(x + 40.0f);
-        Spin3dObject(&Si.ObjectList[slot], 30.0f, {ax, 20}, {ax, 440});
-        DestroyObject(&Si.ObjectList[slot]->Undo);
-        const OBJECT_TYPE* spun = Si.ObjectList[slot];
+        Spin3dObject(&shell.Si.ObjectList[slot], 30.0f, {ax, 20}, {ax, 440});
+        DestroyObject(&shell.Si.ObjectList[slot]->Undo);
+        const OBJECT_TYPE* spun = shell.Si.ObjectList[slot];
         const int rings = spun->NumPts / spun->PtsPerSide;
         segments += (spun->NumPts - rings) + spun->PtsPerSide * (rings + 1);
     }
-    for (auto _ : state) RedrawDisplay(Si.ObjectColor);
+    for (auto _ : state) RedrawDisplay(shell.Si.ObjectColor);
     state.counters["segments/s"] = benchmark::Counter(
         static_cast<double>(segments * state.iterations()), benchmark::Counter::kIsRate);
     DestroyAllObjects();

@@ -2,83 +2,79 @@
 
 #include "engine/objops.h"
 #include "platform/bgi.h"
+#include "platform/cp437.h"
 #include "platform/heap.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
 namespace {
 
-const char* const createMenu[] = {"Line",  "Polygon", "Circle", "Box",  "Rectangle",
-                                  "Paint", "Points",  "Help",   "Done", nullptr};
-const char* const createSel = "SSSSSSSSS";
+constexpr MenuTable createMenu({{"Line", 'S'},
+                                {"Polygon", 'S'},
+                                {"Circle", 'S'},
+                                {"Box", 'S'},
+                                {"Rectangle", 'S'},
+                                {"Paint", 'S'},
+                                {"Points", 'S'},
+                                {"Help", 'S'},
+                                {"Done", 'S'}});
+constexpr int CREATE_LINE = createMenu.RowOf("Line");
+constexpr int CREATE_POLYGON = createMenu.RowOf("Polygon");
+constexpr int CREATE_CIRCLE = createMenu.RowOf("Circle");
+constexpr int CREATE_BOX = createMenu.RowOf("Box");
+constexpr int CREATE_RECTANGLE = createMenu.RowOf("Rectangle");
+constexpr int CREATE_PAINT = createMenu.RowOf("Paint");
+constexpr int CREATE_POINTS = createMenu.RowOf("Points");
+constexpr int CREATE_HELP = createMenu.RowOf("Help");
 
-enum {
-    CREATE_LINE = 0,
-    CREATE_POLYGON,
-    CREATE_CIRCLE,
-    CREATE_BOX,
-    CREATE_RECTANGLE,
-    CREATE_PAINT,
-    CREATE_POINTS,
-    CREATE_HELP,
-    CREATE_DONE,
-};
-
-// Code page 437 box characters; the box reads:
-//   ┌─────────────────────────────────┐
-//   │ Left  Button = drawing control  │
-//   │ Right Button = DONE or CANCEL   │
-//   ├──────┬──────────────────────────┤
-//   │FUNC  │  LEFT CONTROL            │
-//   ├──────┼──────────────────────────┤
-//   │LINE  │ set end points           │
-//   │POLY  │ set vertex               │
-//   │CIRCLE│ center, radius, final loc│
-//   │BOX   │ center, size, final loc  │
-//   │RECT  │ center, size, final loc  │
-//   │PAINT │ toggle cont. paint on/off│
-//   │POINTS│ click to set each point  │
-//   └──────┴──────────────────────────┘
-//                 [OK]
+// Only the last line answers.
 const char* const createHelp[] = {
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
-    "\xB3 Left  Button = drawing control  \xB3",
-    "\xB3 Right Button = DONE or CANCEL   \xB3",
-    "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4",
-    "\xB3"
-    "FUNC  \xB3  LEFT CONTROL            \xB3",
-    "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC5\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4",
-    "\xB3LINE  \xB3 set end points           \xB3",
-    "\xB3POLY  \xB3 set vertex               \xB3",
-    "\xB3"
-    "CIRCLE\xB3 center, radius, final loc\xB3",
-    "\xB3"
-    "BOX   \xB3 center, size, final loc  \xB3",
-    "\xB3RECT  \xB3 center, size, final loc  \xB3",
-    "\xB3PAINT \xB3 toggle cont. paint on/off\xB3",
-    "\xB3POINTS\xB3 click to set each point  \xB3",
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
-    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
+    "┌─────────────────────────────────┐"_cp437,
+    "│ Left  Button = drawing control  │"_cp437,
+    "│ Right Button = DONE or CANCEL   │"_cp437,
+    "├──────┬──────────────────────────┤"_cp437,
+    "│FUNC  │  LEFT CONTROL            │"_cp437,
+    "├──────┼──────────────────────────┤"_cp437,
+    "│LINE  │ set end points           │"_cp437,
+    "│POLY  │ set vertex               │"_cp437,
+    "│CIRCLE│ center, radius, final loc│"_cp437,
+    "│BOX   │ center, size, final loc  │"_cp437,
+    "│RECT  │ center, size, final loc  │"_cp437,
+    "│PAINT │ toggle cont. paint on/off│"_cp437,
+    "│POINTS│ click to set each point  │"_cp437,
+    "└──────┴──────────────────────────┘"_cp437,
     "              [OK]",
     nullptr,
 };
-// Only the last line answers.
 const char* const createHelpSel = nullptr;
 
-const char* const createPolyTy[] = {"Polygon Type?", "   Closed", "    Open", nullptr};
-const char* const createPolyTySel = "NSS";
-constexpr int kPolygonClosed = 1;
+constexpr MenuTable createPolyTy({{"Polygon Type?", 'N'}, {"   Closed", 'S'}, {"    Open", 'S'}});
+constexpr int kPolygonClosed = createPolyTy.RowOf("   Closed");
 
-const char* const createPointsHow[] = {" Create Points as ... ", "", "Separate Objects",
-                                       "Object Group", nullptr};
-const char* const createPointsHowSel = "NNSS";
-constexpr int kPointsSeparate = 2;
-constexpr int kPointsGroup = 3;
+constexpr MenuTable createPointsHow(
+    {{" Create Points as ... ", 'N'}, {"", 'N'}, {"Separate Objects", 'S'}, {"Object Group", 'S'}});
+constexpr int kPointsSeparate = createPointsHow.RowOf("Separate Objects");
+constexpr int kPointsGroup = createPointsHow.RowOf("Object Group");
+
+// "Size limit of one object reached: 2047 points", its number the limit's own.
+constexpr auto kCreateLimitText = [] {
+    struct {
+        char text[64]{};
+    } message;
+    const char prefix[] = "Size limit of one object reached: ";
+    const char suffix[] = " points";
+    int at = 0;
+    for (const char* p = prefix; *p != '\0'; ++p) message.text[at++] = *p;
+    char digits[8]{};
+    int count = 0;
+    for (int n = kMaxObjectPoints; n > 0; n /= 10)
+        digits[count++] = static_cast<char>('0' + n % 10);
+    while (count > 0) message.text[at++] = digits[--count];
+    for (const char* p = suffix; *p != '\0'; ++p) message.text[at++] = *p;
+    return message;
+}();
 
 // Vertex entry of a polygon. Returns false when the buffer could not grow (the
 // polygon is then abandoned); sets limit_reached when the polygon is full.
@@ -126,14 +122,14 @@ void RunCreateEntry(SYSINFO_TYPE* si, int entry) {
             createPoints(si);
             break;
         case CREATE_HELP:
-            VertMenu(kCreateMenuEntry, createHelp, createHelpSel, 0);
+            VertMenu(MENU_CREATE, createHelp, createHelpSel, 0);
             break;
     }
 }
 
 }  // namespace
 
-const char* const createLimitMsg = "Size limit of one object reached: 2047 points";
+const char* const createLimitMsg = kCreateLimitText.text;
 
 void ReportCreateLimit(SYSINFO_TYPE* si) {
     StatusLine(createLimitMsg, si->ErrorColor);
@@ -169,7 +165,8 @@ NEW_OBJECT_RESULT NewCreateObject(SYSINFO_TYPE* si, int ident, int numpts, OBJEC
 
 int CreateHandler(SYSINFO_TYPE* si) {
     int choice;
-    while ((choice = VertMenu(kCreateMenuEntry, createMenu, createSel, 1)) >= CREATE_LINE &&
+    while ((choice = VertMenu(MENU_CREATE, createMenu.items, createMenu.selects, 1)) >=
+               CREATE_LINE &&
            choice <= CREATE_HELP) {
         RunCreateEntry(si, choice);
     }
@@ -195,7 +192,8 @@ void createLine(SYSINFO_TYPE* si) {
 }
 
 void createPolygon(SYSINFO_TYPE* si) {
-    bool closed = VertMenu(kCreateMenuEntry, createPolyTy, createPolyTySel, 1) == kPolygonClosed;
+    bool closed =
+        VertMenu(MENU_CREATE, createPolyTy.items, createPolyTy.selects, 1) == kPolygonClosed;
     StatusLine(
         closed ? "LEFT - SET POINT, RIGHT - done, close object" : "LEFT - SET POINT, RIGHT - done",
         si->MenuColor);
@@ -228,7 +226,7 @@ void createPolygon(SYSINFO_TYPE* si) {
 
 void createPoints(SYSINFO_TYPE* si) {
     setcolor(si->ObjectColor);
-    int point_ctl = VertMenu(kCreateMenuEntry, createPointsHow, createPointsHowSel, 1);
+    int point_ctl = VertMenu(MENU_CREATE, createPointsHow.items, createPointsHow.selects, 1);
     if (point_ctl != kPointsSeparate && point_ctl != kPointsGroup) return;
     StatusLine("LEFT-Add Point, RIGHT-Done", si->MenuColor);
 

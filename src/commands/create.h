@@ -2,10 +2,10 @@
 // paint strokes, circles, boxes and rectangles.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 // Runs the Create pop-up until "Done" or a dismissal; returns the last menu result
-// (8 after "Done", -2 after a dismissal).
+// ("Done"'s row, or MENU_CANCELLED after a dismissal).
 int CreateHandler(SYSINFO_TYPE* si);
 
 // Each command runs to its end and returns to the menu loop.
@@ -18,9 +18,6 @@ void createCircle(SYSINFO_TYPE* si);
 void createBoxOrRect(SYSINFO_TYPE* si, int box_flag);
 
 // ---- Pieces the Create tools share -------------------------------------------
-
-// Every pop-up of the Create menu drops below the Create entry of the menu bar.
-constexpr int kCreateMenuEntry = 0;
 
 // Shown when a polygon, point group or paint stroke has taken kMaxObjectPoints
 // points and the object is made from them.

@@ -3,64 +3,38 @@
 #include "commands/create.h"
 #include "engine/objops.h"
 #include "matrix3d/matrix3d.h"
+#include "platform/cp437.h"
 #include "shell/gestures.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
 namespace {
 
-// Code page 437 box characters; the pop-up reads:
-//   ┌────────────────┐
-//   │Select degree   │
-//   │step for circle,│
-//   │sets total      │
-//   │points on circle│
-//   └────────────────┘
-//   ┌────────────────┐
-//   │DEG - PTS       │
-//   ├────┬───────────┤
-//   │120 │3 triangle │
-//   │ 72 │5 pentagon │
-//   │ 60 │6 hexagon  │
-//   │ 45 │8 octagon  │
-//   │ 20 │18         │
-//   │ 10 │36         │
-//   │  5 │72         │
-//   └────┴───────────┘
-const char* const createCircleType[] = {
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
-    "\xB3Select degree   \xB3",
-    "\xB3step for circle,\xB3",
-    "\xB3sets total      \xB3",
-    "\xB3points on circle\xB3",
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
-    "\xB3"
-    "DEG - PTS       \xB3",
-    "\xC3\xC4\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4",
-    "\xB3"
-    "120 \xB3"
-    "3 triangle \xB3",
-    "\xB3 72 \xB3"
-    "5 pentagon \xB3",
-    "\xB3 60 \xB3"
-    "6 hexagon  \xB3",
-    "\xB3 45 \xB3"
-    "8 octagon  \xB3",
-    "\xB3 20 \xB3"
-    "18         \xB3",
-    "\xB3 10 \xB3"
-    "36         \xB3",
-    "\xB3  5 \xB3"
-    "72         \xB3",
-    "\xC0\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
-    nullptr,
-};
-const char* const createCircleTypeSel = "NNNNNNDDDSSSSSSSD";
-
-constexpr int kFirstStepRow = 9;
+// The first row that answers: the steps below follow it row by row.
+constexpr const char* kFirstStepText = "│120 │3 triangle │"_cp437;
 constexpr float kCircleSteps[] = {120.0f, 72.0f, 60.0f, 45.0f, 20.0f, 10.0f, 5.0f};
 constexpr int kStepCount = static_cast<int>(sizeof kCircleSteps / sizeof kCircleSteps[0]);
+
+constexpr MenuTable createCircleType({
+    {"┌────────────────┐"_cp437, 'N'},
+    {"│Select degree   │"_cp437, 'N'},
+    {"│step for circle,│"_cp437, 'N'},
+    {"│sets total      │"_cp437, 'N'},
+    {"│points on circle│"_cp437, 'N'},
+    {"└────────────────┘"_cp437, 'N'},
+    {"┌────────────────┐"_cp437, 'D'},
+    {"│DEG - PTS       │"_cp437, 'D'},
+    {"├────┬───────────┤"_cp437, 'D'},
+    {kFirstStepText, 'S'},
+    {"│ 72 │5 pentagon │"_cp437, 'S'},
+    {"│ 60 │6 hexagon  │"_cp437, 'S'},
+    {"│ 45 │8 octagon  │"_cp437, 'S'},
+    {"│ 20 │18         │"_cp437, 'S'},
+    {"│ 10 │36         │"_cp437, 'S'},
+    {"│  5 │72         │"_cp437, 'S'},
+    {"└────┴───────────┘"_cp437, 'D'},
+});
+constexpr int kFirstStepRow = createCircleType.RowOf(kFirstStepText);
 
 constexpr int kStartRadius = 4;
 constexpr int kBoxStartHalf = 4;
@@ -100,7 +74,7 @@ void FillBoxPoints(OBJECT_TYPE* ob, int left, int top, int right, int bottom) {
 
 void createCircle(SYSINFO_TYPE* si) {
     int step_row =
-        VertMenu(kCreateMenuEntry, createCircleType, createCircleTypeSel, 1) - kFirstStepRow;
+        VertMenu(MENU_CREATE, createCircleType.items, createCircleType.selects, 1) - kFirstStepRow;
     if (step_row >= 0 && step_row < kStepCount) {
         float angle_step = kCircleSteps[step_row];
         float rad_angle_step = Radians(angle_step);

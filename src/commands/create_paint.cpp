@@ -1,32 +1,36 @@
+#include "base/draw_helpers.h"
 #include "commands/create.h"
 #include "engine/objops.h"
 #include "platform/bgi.h"
 #include "platform/heap.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
-#include "startup/lab.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
 namespace {
 
-const char* const createPaintThin[] = {
-    "Paint Thinner",  "",     " No  thinning", "1 in 5  points", "1 in 10 points",
-    "1 in 20 points", nullptr};
-const char* const createPaintThinSel = "NNSSSS";
+constexpr MenuTable createPaintThin({{"Paint Thinner", 'N'},
+                                     {"", 'N'},
+                                     {" No  thinning", 'S'},
+                                     {"1 in 5  points", 'S'},
+                                     {"1 in 10 points", 'S'},
+                                     {"1 in 20 points", 'S'}});
 
-// A dismissed pop-up paints without thinning.
+// Every how many points a stroke keeps, for each choice; a dismissed pop-up
+// paints without thinning.
 int ThinningRate(int choice) {
-    switch (choice) {
-        case 3:
-            return 5;
-        case 4:
-            return 10;
-        case 5:
-            return 20;
-        default:
-            return 0;
+    struct Rate {
+        int row;
+        int every;
+    };
+    constexpr Rate kRates[] = {{createPaintThin.RowOf("1 in 5  points"), 5},
+                               {createPaintThin.RowOf("1 in 10 points"), 10},
+                               {createPaintThin.RowOf("1 in 20 points"), 20}};
+    for (const Rate& rate : kRates) {
+        if (rate.row == choice) return rate.every;
     }
+    return 0;
 }
 
 enum STROKE_END {
@@ -115,7 +119,8 @@ int ThinPaintStroke(VIEW_COORD_TYPE* pts, int count, int t) {
 }
 
 void createPaint(SYSINFO_TYPE* si) {
-    int thinner = ThinningRate(VertMenu(kCreateMenuEntry, createPaintThin, createPaintThinSel, 1));
+    int thinner =
+        ThinningRate(VertMenu(MENU_CREATE, createPaintThin.items, createPaintThin.selects, 1));
     StatusLine("LEFT-to toggle brush on/off. RIGHT- done.", si->MenuColor);
     Lsetwritemode(0);
     setcolor(si->ObjectColor);

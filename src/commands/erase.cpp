@@ -3,61 +3,73 @@
 // answer destroys data are asked in the warning colours.
 #include "commands/erase.h"
 
+#include "commands/guards.h"
 #include "engine/objops.h"
 #include "platform/bgi.h"
+#include "platform/cp437.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
 #include "ui/menu.h"
+#include "ui/mouse.h"
 
 namespace {
 
-constexpr int kEraseMenuIndex = 1;  // the Erase entry of the menu bar
-
-const char* const eraseMenu[] = {
-    "Erase ALL", "Erase ALL & Cleanup", "Erase Objects", "Help", "Done", nullptr};
-const char* const eraseMenuSel = "SSSSS";
-enum { kEraseAll = 0, kEraseAllCleanup = 1, kEraseObjects = 2, kHelp = 3 };
-
-// Box-drawing characters are code page 437 bytes.
 const char* const eraseHelp[] = {"   * ERASE HELP *",
                                  "Erase ALL -",
-                                 " \xB3 Erase ALL Objects from",
-                                 " \xB3 current drawing",
+                                 " │ Erase ALL Objects from"_cp437,
+                                 " │ current drawing"_cp437,
                                  "Erase ALL & Cleanup -",
-                                 " \xB3 Erase ALL Objects from",
-                                 " \xB3 current drawing and",
-                                 " \xB3 free all backup memory",
-                                 " \xB3 for Unerase storage",
+                                 " │ Erase ALL Objects from"_cp437,
+                                 " │ current drawing and"_cp437,
+                                 " │ free all backup memory"_cp437,
+                                 " │ for Unerase storage"_cp437,
                                  "Erase Objects -",
-                                 " \xB3 Select objects to be",
-                                 " \xB3 erased from drawing",
+                                 " │ Select objects to be"_cp437,
+                                 " │ erased from drawing"_cp437,
                                  "",
                                  "      [ OK ]",
                                  nullptr};
 
-const char* const eraseVerify[] = {
-    "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF", "\xB3 Erase \xB3", "\xB3  ALL  \xB3", "\xB3OBJECTS\xB3",
-    "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9", "[ YES! ]",        "[CANCEL]",        nullptr};
-const char* const eraseVerifySel = "NNNNNSS";
-constexpr int kEraseVerifyYes = 5;
+void HelpEntry(SYSINFO_TYPE*) {
+    VertMenu(MENU_ERASE, eraseHelp, nullptr, 0);
+}
 
-const char* const eraseCleanVerify[] = {"\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF",
-                                        "\xB3** Erase ** \xB3",
-                                        "\xB3"
-                                        "ALL OBJECTS \xB3",
-                                        "\xB3& CLEANUP   \xB3",
-                                        "\xB3Unerase MEM \xB3",
-                                        "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9",
-                                        " [  YES!  ]",
-                                        " [ CANCEL ]",
-                                        nullptr};
-const char* const eraseCleanVerifySel = "NNNNNNSS";
-constexpr int kEraseCleanVerifyYes = 6;
+// Erasing closes the menu; only Help returns to it.
+constexpr EntryRule kEraseEntries[] = {
+    {"Erase ALL", Guard::kActiveObjects, "to erase", eraseAll, true},
+    {"Erase ALL & Cleanup", Guard::kAnySlot, "to erase/cleanup", eraseAllCleanup, true},
+    {"Erase Objects", Guard::kActiveObjects, "to erase", eraseObjects, true},
+    {"Help", Guard::kNone, nullptr, HelpEntry},
+    {"Done", Guard::kNone, nullptr, nullptr},
+};
+constexpr auto eraseMenu = MenuOfEntries(kEraseEntries);
+
+constexpr const char* kEraseYes = "[ YES! ]";
+constexpr MenuTable eraseVerify({{"┌───────┐"_cp437, 'N'},
+                                 {"│ Erase │"_cp437, 'N'},
+                                 {"│  ALL  │"_cp437, 'N'},
+                                 {"│OBJECTS│"_cp437, 'N'},
+                                 {"└───────┘"_cp437, 'N'},
+                                 {kEraseYes, 'S'},
+                                 {"[CANCEL]", 'S'}});
+constexpr int kEraseVerifyYes = eraseVerify.RowOf(kEraseYes);
+
+constexpr const char* kEraseCleanYes = " [  YES!  ]";
+constexpr MenuTable eraseCleanVerify({{"┌────────────┐"_cp437, 'N'},
+                                      {"│** Erase ** │"_cp437, 'N'},
+                                      {"│ALL OBJECTS │"_cp437, 'N'},
+                                      {"│& CLEANUP   │"_cp437, 'N'},
+                                      {"│Unerase MEM │"_cp437, 'N'},
+                                      {"└────────────┘"_cp437, 'N'},
+                                      {kEraseCleanYes, 'S'},
+                                      {" [ CANCEL ]", 'S'}});
+constexpr int kEraseCleanVerifyYes = eraseCleanVerify.RowOf(kEraseCleanYes);
 
 // Asks a question that destroys data, in the warning colours.
-int AskInWarningColours(const char* const* box, const char* selects) {
+template <size_t N>
+int AskInWarningColours(const MenuTable<N>& box) {
     SetErrorColors();
-    const int answer = VertMenu(kEraseMenuIndex, box, selects, 1);
+    const int answer = VertMenu(MENU_ERASE, box.items, box.selects, 1);
     SetStdMenuColors();
     return answer;
 }
@@ -65,7 +77,7 @@ int AskInWarningColours(const char* const* box, const char* selects) {
 }  // namespace
 
 void eraseAll(SYSINFO_TYPE* si) {
-    const int answer = AskInWarningColours(eraseVerify, eraseVerifySel);
+    const int answer = AskInWarningColours(eraseVerify);
     if (answer != kEraseVerifyYes || si->TotalActiveObjects <= 0) return;
     for (int slot = 0; slot < si->TotalObjects; ++slot) {
         OBJECT_TYPE* ob = si->ObjectList[slot];
@@ -75,7 +87,7 @@ void eraseAll(SYSINFO_TYPE* si) {
 }
 
 void eraseAllCleanup(SYSINFO_TYPE* si) {
-    const int answer = AskInWarningColours(eraseCleanVerify, eraseCleanVerifySel);
+    const int answer = AskInWarningColours(eraseCleanVerify);
     if (answer != kEraseCleanVerifyYes) return;
     DestroyAllObjects();
     StatusLine("All Objects erased and memory freed", si->ErrorColor);
@@ -96,7 +108,7 @@ void eraseObjects(SYSINFO_TYPE* si) {
         int button = 0;
         GetPoint(nullptr, &where, &button, si->ShowMousePos);
         FrameObject(ob, 1);
-        if (button == 0) {
+        if (button == LEFT_BUTTON) {
             DeleteObject(ob);
             --si->TotalActiveObjects;
         }
@@ -107,34 +119,10 @@ void eraseObjects(SYSINFO_TYPE* si) {
 
 int EraseHandler(SYSINFO_TYPE* si) {
     for (;;) {
-        const int result = VertMenu(kEraseMenuIndex, eraseMenu, eraseMenuSel, 1);
-        switch (result) {
-            case kEraseAll:
-                if (si->TotalActiveObjects != 0) {
-                    eraseAll(si);
-                } else {
-                    noObjects("to erase", si->ErrorColor);
-                }
-                return result;
-            case kEraseAllCleanup:
-                if (si->TotalObjects != 0) {
-                    eraseAllCleanup(si);
-                } else {
-                    noObjects("to erase/cleanup", si->ErrorColor);
-                }
-                return result;
-            case kEraseObjects:
-                if (si->TotalActiveObjects != 0) {
-                    eraseObjects(si);
-                } else {
-                    noObjects("to erase", si->ErrorColor);
-                }
-                return result;
-            case kHelp:
-                VertMenu(kEraseMenuIndex, eraseHelp, nullptr, 0);
-                break;
-            default:
-                return result;
-        }
+        const int result = VertMenu(MENU_ERASE, eraseMenu.items, eraseMenu.selects, 1);
+        const EntryRule* entry = EntryOf(kEraseEntries, result);
+        if (entry == nullptr) return result;
+        RunGuarded(si, *entry);
+        if (entry->closesMenu) return result;
     }
 }

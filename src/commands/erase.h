@@ -2,7 +2,7 @@
 // or erase objects one by one.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 int EraseHandler(SYSINFO_TYPE* si);  // the menu loop; returns the last menu result
 void eraseAll(SYSINFO_TYPE* si);

@@ -4,73 +4,60 @@
 
 #include <cstdio>
 
+#include "commands/guards.h"
 #include "engine/objops.h"
+#include "platform/cp437.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
 #include "ui/menu.h"
+#include "ui/mouse.h"
 
 namespace {
 
-constexpr int kMiscMenuIndex = 4;  // the Misc entry of the menu bar
+// Only the OK row answers.
+constexpr MenuTable infoMsg({{"╔══════════════════╗"_cp437, 'N'},
+                             {"║     Korvel       ║"_cp437, 'N'},
+                             {"║        by        ║"_cp437, 'N'},
+                             {"║     Velloran     ║"_cp437, 'N'},
+                             {"╠══════════════════╣"_cp437, 'N'},
+                             {"║   Last Update    ║"_cp437, 'N'},
+                             {"║   14-APR-90      ║"_cp437, 'N'},
+                             {"║                  ║"_cp437, 'N'},
+                             {"║ Revision 1.01    ║"_cp437, 'N'},
+                             {"╠══════════════════╣"_cp437, 'N'},
+                             {"║       OK         ║"_cp437, 'S'},
+                             {"╚══════════════════╝"_cp437, 'N'}});
 
-const char* const miscMenu[] = {"Information", "Mouse Coords", "Menu Speed", "Num Points",
-                                "Help",        "Done",         nullptr};
-const char* const miscMenuSel = "SSSSSSS";
-enum { kInformation = 0, kMouseCoords = 1, kMenuSpeed = 2, kNumPoints = 3, kHelp = 4 };
+constexpr MenuTable miscShow({{"Show Mouse Coords", 'S'}, {"Don't Show Coords", 'S'}});
+constexpr int kShowCoords = miscShow.RowOf("Show Mouse Coords");
 
-// Box-drawing characters are code page 437 bytes.
-#define KORVEL_BAR "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-const char* const infoMsg[] = {"\xC9" KORVEL_BAR "\xBB",
-                               "\xBA     Korvel       \xBA",
-                               "\xBA        by        \xBA",
-                               "\xBA     Velloran     \xBA",
-                               "\xCC" KORVEL_BAR "\xB9",
-                               "\xBA   Last Update    \xBA",
-                               "\xBA   14-APR-90      \xBA",
-                               "\xBA                  \xBA",
-                               "\xBA Revision 1.01    \xBA",
-                               "\xCC" KORVEL_BAR "\xB9",
-                               "\xBA       OK         \xBA",
-                               "\xC8" KORVEL_BAR "\xBC",
-                               nullptr};
-#undef KORVEL_BAR
-const char* const infoMsgSel = "NNNNNNNNNNSN";
-
-const char* const miscShow[] = {"Show Mouse Coords", "Don't Show Coords", nullptr};
-const char* const miscShowSel = "SS";
-constexpr int kShowCoords = 0;
-
-const char* const miscSpeed[] = {"Normal, Pretty Menus", "Fast, Ugly Menus", nullptr};
-const char* const miscSpeedSel = "SS";
-enum { kPrettyMenus = 0, kFastMenus = 1 };
+constexpr MenuTable miscSpeed({{"Normal, Pretty Menus", 'S'}, {"Fast, Ugly Menus", 'S'}});
+constexpr int kPrettyMenus = miscSpeed.RowOf("Normal, Pretty Menus");
+constexpr int kFastMenus = miscSpeed.RowOf("Fast, Ugly Menus");
 
 const char* const miscHelp[] = {"  * MISC HELP *",
                                 "Mouse Coords",
-                                " \xB3"
-                                "Enable/disable -",
-                                " \xB3"
-                                "display of mouse",
-                                " \xB3"
-                                "coordinates white",
-                                " \xB3"
-                                "drawing.",
+                                " │Enable/disable -"_cp437,
+                                " │display of mouse"_cp437,
+                                " │coordinates white"_cp437,
+                                " │drawing."_cp437,
                                 "Menu Speed -",
-                                " \xB3Set plain, fast menus",
-                                " \xB3"
-                                "for slow PCs, or normal",
-                                " \xB3"
-                                "fancy ones, for fast PCs",
+                                " │Set plain, fast menus"_cp437,
+                                " │for slow PCs, or normal"_cp437,
+                                " │fancy ones, for fast PCs"_cp437,
                                 "Num Points -",
-                                " \xB3Select object, show",
-                                " \xB3number of points",
-                                " \xB3in it.",
+                                " │Select object, show"_cp437,
+                                " │number of points"_cp437,
+                                " │in it."_cp437,
                                 "      [OK]",
                                 nullptr};
 
-char pointMsg[81];
+void ShowInformation(SYSINFO_TYPE*) {
+    VertMenu(MENU_MISC, infoMsg.items, infoMsg.selects, 1);
+}
 
 void ChooseCoordinateDisplay(SYSINFO_TYPE* si) {
-    if (VertMenu(kMiscMenuIndex, miscShow, miscShowSel, 1) == kShowCoords) {
+    if (VertMenu(MENU_MISC, miscShow.items, miscShow.selects, 1) == kShowCoords) {
         si->ShowMousePos = 1;
         return;
     }
@@ -78,8 +65,8 @@ void ChooseCoordinateDisplay(SYSINFO_TYPE* si) {
     ReportMousePos(-1, -1);
 }
 
-void ChooseMenuSpeed() {
-    const int answer = VertMenu(kMiscMenuIndex, miscSpeed, miscSpeedSel, 1);
+void ChooseMenuSpeed(SYSINFO_TYPE*) {
+    const int answer = VertMenu(MENU_MISC, miscSpeed.items, miscSpeed.selects, 1);
     if (answer == kPrettyMenus || answer == kFastMenus) {
         SetNormalMenu(answer == kPrettyMenus ? 1 : 0);
         SetStdMenuColors();
@@ -103,6 +90,21 @@ int WaitForButton() {
     return button;
 }
 
+void HelpEntry(SYSINFO_TYPE*) {
+    VertMenu(MENU_MISC, miscHelp, nullptr, 0);
+}
+
+// Choosing the menu style closes the menu, which then opens in the new style.
+constexpr EntryRule kMiscEntries[] = {
+    {"Information", Guard::kNone, nullptr, ShowInformation},
+    {"Mouse Coords", Guard::kNone, nullptr, ChooseCoordinateDisplay},
+    {"Menu Speed", Guard::kNone, nullptr, ChooseMenuSpeed, true},
+    {"Num Points", Guard::kActiveObjects, "to show point count for", miscPoints},
+    {"Help", Guard::kNone, nullptr, HelpEntry},
+    {"Done", Guard::kNone, nullptr, nullptr},
+};
+constexpr auto miscMenu = MenuOfEntries(kMiscEntries);
+
 }  // namespace
 
 void miscPoints(SYSINFO_TYPE* si) {
@@ -116,11 +118,12 @@ void miscPoints(SYSINFO_TYPE* si) {
         if (slot < 0) break;
         OBJECT_TYPE* ob = si->ObjectList[slot];
         MarkPicked(si, ob, true);
+        char pointMsg[81];
         std::snprintf(pointMsg, sizeof pointMsg, "%d Points, LFT-continue RIT-done", ob->NumPts);
         StatusLine(pointMsg, si->MenuColor);
         const int button = WaitForButton();
         MarkPicked(si, ob, false);
-        if (button == 1) break;
+        if (button == RIGHT_BUTTON) break;
     }
     ClearStatusLine();
 }
@@ -128,29 +131,10 @@ void miscPoints(SYSINFO_TYPE* si) {
 int MiscHandler(SYSINFO_TYPE* si) {
     Mshowmouse();
     for (;;) {
-        const int result = VertMenu(kMiscMenuIndex, miscMenu, miscMenuSel, 1);
-        switch (result) {
-            case kInformation:
-                VertMenu(kMiscMenuIndex, infoMsg, infoMsgSel, 1);
-                break;
-            case kMouseCoords:
-                ChooseCoordinateDisplay(si);
-                break;
-            case kMenuSpeed:
-                ChooseMenuSpeed();
-                return result;
-            case kNumPoints:
-                if (si->TotalActiveObjects != 0) {
-                    miscPoints(si);
-                } else {
-                    noObjects("to show point count for", si->ErrorColor);
-                }
-                break;
-            case kHelp:
-                VertMenu(kMiscMenuIndex, miscHelp, nullptr, 0);
-                break;
-            default:
-                return result;
-        }
+        const int result = VertMenu(MENU_MISC, miscMenu.items, miscMenu.selects, 1);
+        const EntryRule* entry = EntryOf(kMiscEntries, result);
+        if (entry == nullptr) return result;
+        RunGuarded(si, *entry);
+        if (entry->closesMenu) return result;
     }
 }

@@ -2,7 +2,7 @@
 // style and the point count of picked objects.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 int MiscHandler(SYSINFO_TYPE* si);  // the menu loop; returns the last menu result
 void miscPoints(SYSINFO_TYPE* si);

@@ -4,24 +4,17 @@
 
 #include <cmath>
 
+#include "commands/guards.h"
 #include "engine/objops.h"
 #include "platform/bgi.h"
+#include "platform/cp437.h"
+#include "shell/drawing.h"
 #include "shell/gestures.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
-// Code page 437 box-drawing characters, kept as separate literals so that a
-// following letter or digit can never extend the escape.
-#define BOX_V "\xB3"
-#define BOX_H4 "\xC4\xC4\xC4\xC4"
-#define BOX_H12 BOX_H4 BOX_H4 BOX_H4
-
-const char* const objectsMenu[] = {"Rotate",  "Move", "Scale",   "3-D",     "Copy",
-                                   "Animate", "Undo", "Unerase", "Cleanup", "Redraw",
-                                   "Help",    "Done", nullptr};
-const char* const objectsMenuSel = "SSSSSSSSSSSS";
+namespace {
 
 const char* const objectHelp[] = {"Select object & then...",
                                   "Rotate  - about X,Y or Z axis",
@@ -41,46 +34,34 @@ const char* const objectHelp[] = {"Select object & then...",
                                   "        [OK]",
                                   nullptr};
 
-const char* const objectScaleMenu[] = {
-    "\xDA" BOX_H12 "\xBF",      BOX_V "    Scale   " BOX_V, BOX_V "   Options  " BOX_V,
-    "\xC0" BOX_H12 "\xD9",      "\xDA" BOX_H12 "\xBF",      BOX_V "  Uniform   " BOX_V,
-    BOX_V "Differential" BOX_V, "\xC0" BOX_H12 "\xD9",      nullptr};
-const char* const objectScaleMenuSel = "NNNNDSSD";
+constexpr const char* kUniformText = "│  Uniform   │"_cp437;
+constexpr MenuTable objectScaleMenu({{"┌────────────┐"_cp437, 'N'},
+                                     {"│    Scale   │"_cp437, 'N'},
+                                     {"│   Options  │"_cp437, 'N'},
+                                     {"└────────────┘"_cp437, 'N'},
+                                     {"┌────────────┐"_cp437, 'D'},
+                                     {kUniformText, 'S'},
+                                     {"│Differential│"_cp437, 'S'},
+                                     {"└────────────┘"_cp437, 'D'}});
+constexpr int kUniformRow = objectScaleMenu.RowOf(kUniformText);
 
-const char* const objectRotateMenu[] = {"Rotate about...", "",       "X Axis",
-                                        "Y Axis",          "Z Axis", nullptr};
-const char* const objectRotateSel = "NNSSS";
+constexpr MenuTable objectRotateMenu(
+    {{"Rotate about...", 'N'}, {"", 'N'}, {"X Axis", 'S'}, {"Y Axis", 'S'}, {"Z Axis", 'S'}});
 
-namespace {
-
-// Rows of the Objects menu.
-enum ObjectsEntry {
-    kRotate = 0,
-    kMove,
-    kScale,
-    kSpin3D,
-    kCopy,
-    kAnimate,
-    kUndo,
-    kUnerase,
-    kCleanup,
-    kRedraw,
-    kHelp,
-    kDone,
-};
-
-constexpr int kObjectsMenuIndex = 2;  // the Objects entry of the menu bar
-constexpr int kUniformRow = 5;        // "Uniform" in objectScaleMenu
-constexpr int kRightButton = 1;
-
-// What each entry needs before it may run.
-enum class Guard { kActiveObjects, kErasedOrEmptySlots, kAnySlot, kNone };
-
-struct EntryRule {
-    Guard guard;
-    const char* word;  // completes "NO OBJECTS FOUND "
-    void (*run)(SYSINFO_TYPE* si);
-};
+// The operation of the axis the user chose; 0 for a dismissal.
+int RotationOfAnswer(int answer) {
+    struct AxisRow {
+        int row;
+        int op;
+    };
+    constexpr AxisRow kAxes[] = {{objectRotateMenu.RowOf("X Axis"), OP_ROTATE_X},
+                                 {objectRotateMenu.RowOf("Y Axis"), OP_ROTATE_Y},
+                                 {objectRotateMenu.RowOf("Z Axis"), OP_ROTATE_Z}};
+    for (const AxisRow& axis : kAxes) {
+        if (axis.row == answer) return axis.op;
+    }
+    return 0;
+}
 
 void RedrawEntry(SYSINFO_TYPE* si) {
     RedrawDisplay(si->ObjectColor);
@@ -88,53 +69,24 @@ void RedrawEntry(SYSINFO_TYPE* si) {
 
 // Shown without saving the screen beneath: closing it redraws the display.
 void HelpEntry(SYSINFO_TYPE*) {
-    VertMenu(kObjectsMenuIndex, objectHelp, nullptr, 0);
+    VertMenu(MENU_OBJECTS, objectHelp, nullptr, 0);
 }
 
-const EntryRule kEntryRules[] = {
-    {Guard::kActiveObjects, "to Rotate", objectsRotate},
-    {Guard::kActiveObjects, "to Move", objectsMove},
-    {Guard::kActiveObjects, "to Scale", objectsScale},
-    {Guard::kActiveObjects, "to Spin-3D", objects3D},
-    {Guard::kActiveObjects, "to Copy", objectsCopy},
-    {Guard::kActiveObjects, "to Animate", objectsAnimate},
-    {Guard::kActiveObjects, "to Undo", objectsUndo},
-    {Guard::kErasedOrEmptySlots, "to Unerase", objectsUnerase},
-    {Guard::kAnySlot, "to Cleanup", objectsCleanup},
-    {Guard::kNone, nullptr, RedrawEntry},
-    {Guard::kNone, nullptr, HelpEntry},
+constexpr EntryRule kObjectsEntries[] = {
+    {"Rotate", Guard::kActiveObjects, "to Rotate", objectsRotate},
+    {"Move", Guard::kActiveObjects, "to Move", objectsMove},
+    {"Scale", Guard::kActiveObjects, "to Scale", objectsScale},
+    {"3-D", Guard::kActiveObjects, "to Spin-3D", objects3D},
+    {"Copy", Guard::kActiveObjects, "to Copy", objectsCopy},
+    {"Animate", Guard::kActiveObjects, "to Animate", objectsAnimate},
+    {"Undo", Guard::kActiveObjects, "to Undo", objectsUndo},
+    {"Unerase", Guard::kErasedOrEmptySlots, "to Unerase", objectsUnerase},
+    {"Cleanup", Guard::kAnySlot, "to Cleanup", objectsCleanup},
+    {"Redraw", Guard::kNone, nullptr, RedrawEntry},
+    {"Help", Guard::kNone, nullptr, HelpEntry},
+    {"Done", Guard::kNone, nullptr, nullptr},
 };
-
-bool GuardHolds(const SYSINFO_TYPE* si, Guard guard) {
-    switch (guard) {
-        case Guard::kActiveObjects:
-            return si->TotalActiveObjects != 0;
-        case Guard::kErasedOrEmptySlots:
-            return si->TotalActiveObjects != si->TotalObjects;
-        case Guard::kAnySlot:
-            return si->TotalObjects != 0;
-        case Guard::kNone:
-            return true;
-    }
-    return false;
-}
-
-void RunEntry(SYSINFO_TYPE* si, int entry) {
-    const EntryRule& rule = kEntryRules[entry];
-    if (GuardHolds(si, rule.guard)) {
-        rule.run(si);
-    } else {
-        noObjects(rule.word, si->ErrorColor);
-    }
-}
-
-// Truncates toward zero like the screen projection; values beyond a screen
-// coordinate's range are held at its ends instead of wrapping.
-int16_t TruncToScreen(float value) {
-    if (!(value > -32768.0f)) return value < 0.0f ? -32768 : 0;  // also NaN
-    if (value >= 32767.0f) return 32767;
-    return static_cast<int16_t>(value);
-}
+constexpr auto objectsMenu = MenuOfEntries(kObjectsEntries);
 
 // Lets a box the size of the object follow the pointer, with the object framed
 // meanwhile; false when the user cancelled. pos receives the box's new centre.
@@ -145,7 +97,7 @@ bool DragObjectBox(SYSINFO_TYPE* si, OBJECT_TYPE* ob, const char* prompt, VIEW_C
     DragBox(ob->sMin.x, ob->sMin.y, ob->sMax.x, ob->sMax.y, pos, &button);
     FrameObject(ob, 1);
     Mshowmouse();
-    return button != kRightButton;
+    return button != RIGHT_BUTTON;
 }
 
 // The offset that puts the object's 3-D centre on pos; it may be a fraction of
@@ -190,7 +142,7 @@ bool ScalePickedObject(SYSINFO_TYPE* si, int index, int uniform) {
         return false;
     }
     int left = ob->sMin.x, top = ob->sMin.y, right = ob->sMax.x, bottom = ob->sMax.y;
-    if (SizeBox(&left, &top, &right, &bottom, uniform) == kRightButton) return false;
+    if (SizeBox(&left, &top, &right, &bottom, uniform) == RIGHT_BUTTON) return false;
 
     float xscale = SideFactor(right - left, ob->sMax.x - ob->sMin.x);
     float yscale = SideFactor(bottom - top, ob->sMax.y - ob->sMin.y);
@@ -205,8 +157,9 @@ void RotatePickedObject(SYSINFO_TYPE* si, int index) {
     ClearStatusLine();
     FrameObject(ob, 1);
 
-    int axis_op = VertMenu(kObjectsMenuIndex, objectRotateMenu, objectRotateSel, 1);
-    if (axis_op != OP_ROTATE_X && axis_op != OP_ROTATE_Y && axis_op != OP_ROTATE_Z) return;
+    const int axis_op = RotationOfAnswer(
+        VertMenu(MENU_OBJECTS, objectRotateMenu.items, objectRotateMenu.selects, 1));
+    if (axis_op == 0) return;
 
     StatusLine("LEFT-Center of rotation, RIGHT-Cancel", si->MenuColor);
     Mshowmouse();
@@ -216,7 +169,7 @@ void RotatePickedObject(SYSINFO_TYPE* si, int index) {
     VIEW_COORD_TYPE pivot = {0, 0};
     int button = 0;
     GetPoint(&center, &pivot, &button, si->ShowMousePos);
-    if (button == kRightButton) return;
+    if (button == RIGHT_BUTTON) return;
 
     Mhidemouse();
     box(pivot.x - 2, pivot.y - 2, pivot.x + 2, pivot.y + 2, si->ObjectColor, 0);
@@ -244,9 +197,10 @@ void RotatePickedObject(SYSINFO_TYPE* si, int index) {
 int ObjectsHandler(SYSINFO_TYPE* si) {
     int result;
     for (;;) {
-        result = VertMenu(kObjectsMenuIndex, objectsMenu, objectsMenuSel, 1);
-        if (result < kRotate || result > kHelp) break;
-        RunEntry(si, result);
+        result = VertMenu(MENU_OBJECTS, objectsMenu.items, objectsMenu.selects, 1);
+        const EntryRule* entry = EntryOf(kObjectsEntries, result);
+        if (entry == nullptr) break;
+        RunGuarded(si, *entry);
     }
     ClearStatusLine();
     return result;
@@ -285,8 +239,8 @@ void objectsCopy(SYSINFO_TYPE* si) {
 
 void objectsScale(SYSINFO_TYPE* si) {
     MpurgeButtons();
-    int choice = VertMenu(kObjectsMenuIndex, objectScaleMenu, objectScaleMenuSel, 1);
-    if (choice == -2) return;
+    int choice = VertMenu(MENU_OBJECTS, objectScaleMenu.items, objectScaleMenu.selects, 1);
+    if (choice == MENU_CANCELLED) return;
     int uniform = choice == kUniformRow ? 1 : 0;
     for (;;) {
         int index = SelectObject("to SCALE");

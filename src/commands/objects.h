@@ -3,23 +3,10 @@
 // undo, unerase, cleanup, animate).
 #pragma once
 
-#include "shell/datamodel.h"
-
-// Menu item arrays (null-terminated) and their selection-type strings.
-extern const char* const objectsMenu[];
-extern const char* const objectsMenuSel;
-extern const char* const objectHelp[];  // shown with only its last row answering
-extern const char* const objectScaleMenu[];
-extern const char* const objectScaleMenuSel;
-extern const char* const objectRotateMenu[];
-extern const char* const objectRotateSel;
-extern const char* const objectSpinMenu[];
-extern const char* const objectSpinMenuSel;
-extern const char* const objectCleanup[];
-extern const char* const objectCleanupSel;
+#include "base/datamodel.h"
 
 // Runs the Objects pop-up until "Done" or a dismissal; returns the last menu
-// result (11 after "Done", -2 after a dismissal).
+// result ("Done"'s row, or MENU_CANCELLED after a dismissal).
 int ObjectsHandler(SYSINFO_TYPE* si);
 
 // Move, Copy and Scale repeat object after object until the user cancels;

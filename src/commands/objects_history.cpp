@@ -8,20 +8,23 @@
 #include "platform/dos.h"
 #include "shell/objlist.h"
 #include "ui/menu.h"
-
-const char* const objectCleanup[] = {" *   Clean Up   * ",    "",
-                                     "Free backup memory...", "      UNDO",
-                                     "      ERASE",           "  UNDO & ERASE",
-                                     "     CANCEL",           nullptr};
-const char* const objectCleanupSel = "NNNSSSS";
+#include "ui/mouse.h"
 
 namespace {
 
-constexpr int kObjectsMenuIndex = 2;
-constexpr int kRightButton = 1;
-constexpr unsigned kAnimationPause_ms = 50;
+constexpr MenuTable objectCleanup({{" *   Clean Up   * ", 'N'},
+                                   {"", 'N'},
+                                   {"Free backup memory...", 'N'},
+                                   {"      UNDO", 'S'},
+                                   {"      ERASE", 'S'},
+                                   {"  UNDO & ERASE", 'S'},
+                                   {"     CANCEL", 'S'}});
+constexpr int kCleanUndo = objectCleanup.RowOf("      UNDO");
+constexpr int kCleanErase = objectCleanup.RowOf("      ERASE");
+constexpr int kCleanBoth = objectCleanup.RowOf("  UNDO & ERASE");
+constexpr int kCleanCancel = objectCleanup.RowOf("     CANCEL");
 
-enum CleanupRow { kCleanUndo = 3, kCleanErase = 4, kCleanBoth = 5, kCleanCancel = 6 };
+constexpr unsigned kAnimationPause_ms = 50;
 
 bool IsErased(const OBJECT_TYPE* ob) {
     return ob != nullptr && ob->Operation == OP_ERASED;
@@ -47,7 +50,7 @@ void OfferErasedObject(SYSINFO_TYPE* si, OBJECT_TYPE* ob) {
     int button = 0;
     GetPoint(nullptr, &pos, &button, si->ShowMousePos);
     FrameObject(ob, 0);
-    if (button == kRightButton) {
+    if (button == RIGHT_BUTTON) {
         ob->Operation = OP_ERASED;
         DrawObject(ob, si->BkColor);
     } else {
@@ -89,7 +92,7 @@ bool AnimationPhase(SYSINFO_TYPE* si, bool backward) {
                 RedrawObject(ob->Undo, ob);
             }
         }
-        if (ReadMouseButton() != -1) return true;
+        if (ReadMouseButton() != NO_BUTTON) return true;
     }
     return false;
 }
@@ -134,7 +137,7 @@ void objectsUnerase(SYSINFO_TYPE* si) {
 void objectsCleanup(SYSINFO_TYPE* si) {
     int freed = 0;
     MpurgeButtons();
-    int choice = VertMenu(kObjectsMenuIndex, objectCleanup, objectCleanupSel, 1);
+    int choice = VertMenu(MENU_OBJECTS, objectCleanup.items, objectCleanup.selects, 1);
     if (choice == kCleanCancel) return;
     if (choice == kCleanUndo || choice == kCleanBoth) {
         StatusLine("Cleanup UNDO storage", si->MenuColor);

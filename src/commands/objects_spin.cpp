@@ -6,36 +6,33 @@
 #include "engine/objops.h"
 #include "files/file.h"
 #include "platform/bgi.h"
+#include "platform/cp437.h"
 #include "shell/objlist.h"
 #include "ui/menu.h"
-
-#define BOX_V "\xB3"
-#define BOX_H4 "\xC4\xC4\xC4\xC4"
-
-const char* const objectSpinMenu[] = {"Step angle ",
-                                      "of rotation",
-                                      "\xDA" BOX_H4 BOX_H4 "\xC4\xBF",
-                                      BOX_V "Deg-Sides" BOX_V,
-                                      "\xC3" BOX_H4 "\xC2" BOX_H4 "\xB4",
-                                      BOX_V "10  " BOX_V " 36 " BOX_V,
-                                      BOX_V "18  " BOX_V " 20 " BOX_V,
-                                      BOX_V "20  " BOX_V " 18 " BOX_V,
-                                      BOX_V "24  " BOX_V " 15 " BOX_V,
-                                      BOX_V "30  " BOX_V " 12 " BOX_V,
-                                      BOX_V "36  " BOX_V " 10 " BOX_V,
-                                      BOX_V "72  " BOX_V " 5  " BOX_V,
-                                      BOX_V "90  " BOX_V " 4  " BOX_V,
-                                      "\xC0" BOX_H4 "\xC1" BOX_H4 "\xD9",
-                                      nullptr};
-const char* const objectSpinMenuSel = "NNDDDSSSSSSSSD";
+#include "ui/mouse.h"
 
 namespace {
 
-constexpr int kObjectsMenuIndex = 2;
-constexpr int kRightButton = 1;
-constexpr int kFirstStepRow = 5;
+// The first row that answers: the steps below follow it row by row.
+constexpr const char* kFirstStepText = "│10  │ 36 │"_cp437;
 constexpr float kStepDegrees[] = {10.0f, 18.0f, 20.0f, 24.0f, 30.0f, 36.0f, 72.0f, 90.0f};
 constexpr int kStepRows = sizeof(kStepDegrees) / sizeof(kStepDegrees[0]);
+
+constexpr MenuTable objectSpinMenu({{"Step angle ", 'N'},
+                                    {"of rotation", 'N'},
+                                    {"┌─────────┐"_cp437, 'D'},
+                                    {"│Deg-Sides│"_cp437, 'D'},
+                                    {"├────┬────┤"_cp437, 'D'},
+                                    {kFirstStepText, 'S'},
+                                    {"│18  │ 20 │"_cp437, 'S'},
+                                    {"│20  │ 18 │"_cp437, 'S'},
+                                    {"│24  │ 15 │"_cp437, 'S'},
+                                    {"│30  │ 12 │"_cp437, 'S'},
+                                    {"│36  │ 10 │"_cp437, 'S'},
+                                    {"│72  │ 5  │"_cp437, 'S'},
+                                    {"│90  │ 4  │"_cp437, 'S'},
+                                    {"└────┴────┘"_cp437, 'D'}});
+constexpr int kFirstStepRow = objectSpinMenu.RowOf(kFirstStepText);
 
 // The picked object and what it needs to be given back.
 struct PickedObject {
@@ -72,16 +69,16 @@ bool ReadAxis(SYSINFO_TYPE* si, VIEW_COORD_TYPE* p1, VIEW_COORD_TYPE* p2) {
     int button = 0;
     setcolor(si->ObjectColor);
     GetPoint(nullptr, p1, &button, si->ShowMousePos);
-    if (button == kRightButton) return false;
+    if (button == RIGHT_BUTTON) return false;
     setcolor(si->ObjectColor);
     GetPoint(p1, p2, &button, si->ShowMousePos);
-    return button != kRightButton;
+    return button != RIGHT_BUTTON;
 }
 
 // Step angle from the pop-up; 0 when it was dismissed.
 float ReadStepAngle(SYSINFO_TYPE* si) {
     StatusLine("LEFT-Select angle step of rotation, RIGHT-Cancel 3D", si->MenuColor);
-    int row = VertMenu(kObjectsMenuIndex, objectSpinMenu, objectSpinMenuSel, 1);
+    int row = VertMenu(MENU_OBJECTS, objectSpinMenu.items, objectSpinMenu.selects, 1);
     int step = row - kFirstStepRow;
     if (step < 0 || step >= kStepRows) return 0.0f;
     return kStepDegrees[step];

@@ -5,20 +5,16 @@
 
 #include "platform/bgi.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
 #include "ui/menu.h"
+
+ENGINE_STATE_TYPE engine;
 
 namespace {
 
-constexpr int kMaxPointCount = 32767;  // NumPts is a signed 16-bit field
+constexpr int kMaxRecordPoints = INT16_MAX;  // what NumPts, a signed 16-bit field, can count
 
-// Truncation toward zero; values beyond 16 bits stick at the nearest end of the
-// range instead of wrapping around to the far side of the screen.
-int16_t TruncToScreen(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 32767.0) return 32767;
-    if (value <= -32768.0) return -32768;
-    return static_cast<int16_t>(value);
+void Report(ENGINE_REPORT report) {
+    if (engine.report != nullptr) engine.report(report);
 }
 
 int16_t SaturateToInt16(int value) {
@@ -169,13 +165,28 @@ void BuildSpinStep(MATRIX3D_TYPE* c, float degree_step, VIEW_COORD_TYPE axis1,
 
 }  // namespace
 
-int CreateObject(OBJECT_TYPE** curOb, int objectname, int numpts, int ptsperside, int transform) {
+void ResetEngine() {
+    engine = ENGINE_STATE_TYPE{};
+}
+
+void SetEngineReporter(EngineReporter reporter) {
+    engine.report = reporter;
+}
+
+int16_t TruncToScreen(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 32767.0) return 32767;
+    if (value <= -32768.0) return -32768;
+    return static_cast<int16_t>(value);
+}
+
+bool CreateObject(OBJECT_TYPE** curOb, int objectname, int numpts, int ptsperside, int transform) {
     // A count the record cannot hold is refused like a block that cannot be had;
     // a count of 0 gives a version without arrays, which draws nothing.
     if (numpts < 0) numpts = 0;
     OBJECT_TYPE* current = *curOb;
     OBJECT_TYPE* record = nullptr;
-    bool ok = numpts <= kMaxPointCount;
+    bool ok = numpts <= kMaxRecordPoints;
     if (ok && (current == nullptr || current->Undo == nullptr)) {
         record = NewRecord();
         ok = record != nullptr && AllocateArrays(record, numpts);
@@ -194,12 +205,12 @@ int CreateObject(OBJECT_TYPE** curOb, int objectname, int numpts, int ptsperside
             ReleaseArrays(record);
             farfree(record);
         }
-        ReportNoMemory();
-        return 0;
+        Report(REPORT_NO_MEMORY);
+        return false;
     }
     SetFreshVersion(record, objectname, numpts, ptsperside, transform, current);
     *curOb = record;
-    return 1;
+    return true;
 }
 
 void DestroyObject(OBJECT_TYPE** oldPtr) {
@@ -221,7 +232,7 @@ OBJECT_TYPE* UndoObject(OBJECT_TYPE* obPtr) {
     if (obPtr == nullptr) return nullptr;
     OBJECT_TYPE* previous = obPtr->Undo;
     if (previous == nullptr) {
-        ReportNoUndo();
+        Report(REPORT_NO_UNDO);
         RedrawObject(obPtr, obPtr);
         return obPtr;
     }
@@ -231,10 +242,10 @@ OBJECT_TYPE* UndoObject(OBJECT_TYPE* obPtr) {
     return previous;
 }
 
-int CopyObject(OBJECT_TYPE* oldPtr, OBJECT_TYPE** newPtr, float tx, float ty, float tz) {
-    if (oldPtr == nullptr) return 0;
+bool CopyObject(OBJECT_TYPE* oldPtr, OBJECT_TYPE** newPtr, float tx, float ty, float tz) {
+    if (oldPtr == nullptr) return false;
     if (!CreateObject(newPtr, oldPtr->Ident, oldPtr->NumPts, oldPtr->PtsPerSide, OP_CREATE))
-        return 0;
+        return false;
     OBJECT_TYPE* copy = *newPtr;
     if (copy->NumPts > 0) {
         std::memcpy(copy->sPts, oldPtr->sPts, copy->NumPts * sizeof(VIEW_COORD_TYPE));
@@ -244,27 +255,27 @@ int CopyObject(OBJECT_TYPE* oldPtr, OBJECT_TYPE** newPtr, float tx, float ty, fl
         // A failed copy leaves nothing behind: an unmoved twin hidden under its
         // source would be counted and saved although the user was told it failed.
         DestroyObject(newPtr);
-        return 0;
+        return false;
     }
     DestroyObject(&(*newPtr)->Undo);
     (*newPtr)->Operation = OP_CREATE;
-    return 1;
+    return true;
 }
 
-int TranslateObject(OBJECT_TYPE** obPtr, float tx, float ty, float tz) {
+bool TranslateObject(OBJECT_TYPE** obPtr, float tx, float ty, float tz) {
     OBJECT_TYPE* old = *obPtr;
-    if (old == nullptr) return 0;
-    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, OP_TRANSLATE)) return 0;
+    if (old == nullptr) return false;
+    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, OP_TRANSLATE)) return false;
     MATRIX3D_TYPE m;
     TranslateMat3d(&m, tx, ty, tz);
     ApplyTransform(&m, old, *obPtr);
-    return 1;
+    return true;
 }
 
-int ScaleObject(OBJECT_TYPE** obPtr, float xscale, float yscale, float zscale) {
+bool ScaleObject(OBJECT_TYPE** obPtr, float xscale, float yscale, float zscale) {
     OBJECT_TYPE* old = *obPtr;
-    if (old == nullptr) return 0;
-    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, OP_SCALE)) return 0;
+    if (old == nullptr) return false;
+    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, OP_SCALE)) return false;
     const VECTOR3D_TYPE c = old->vCenter;
     MATRIX3D_TYPE t, k;
     TranslateMat3d(&t, -c.x, -c.y, -c.z);
@@ -273,14 +284,14 @@ int ScaleObject(OBJECT_TYPE** obPtr, float xscale, float yscale, float zscale) {
     TranslateMat3d(&t, c.x, c.y, c.z);
     Mult3d(&k, &t, &k);
     ApplyTransform(&k, old, *obPtr);
-    return 1;
+    return true;
 }
 
-int RotateObject(OBJECT_TYPE** obPtr, int axis_op, float centerx, float centery, float centerz,
-                 float degrees) {
+bool RotateObject(OBJECT_TYPE** obPtr, int axis_op, float centerx, float centery, float centerz,
+                  float degrees) {
     OBJECT_TYPE* old = *obPtr;
-    if (old == nullptr) return 0;
-    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, axis_op)) return 0;
+    if (old == nullptr) return false;
+    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, axis_op)) return false;
     // y grows downward on the screen, so the angle is negated to turn a positive
     // angle counter-clockwise as the user sees it.
     float r = Radians(degrees);
@@ -304,7 +315,7 @@ int RotateObject(OBJECT_TYPE** obPtr, int axis_op, float centerx, float centery,
     Mult3d(&a, &rot, &rot);
     Mult3d(&rot, &b, &rot);
     ApplyTransform(&rot, (*obPtr)->Undo, *obPtr);
-    return 1;
+    return true;
 }
 
 void ApplyTransform(const MATRIX3D_TYPE* xfrm, OBJECT_TYPE* obPtr, OBJECT_TYPE* newPos) {
@@ -368,19 +379,19 @@ void MapToScreen(const VECTOR3D_TYPE* vec, VIEW_COORD_TYPE* scr) {
     scr->y = TruncToScreen(vec->y);
 }
 
-int Spin3dObject(OBJECT_TYPE** obPtr, float degree_step, VIEW_COORD_TYPE axis1,
-                 VIEW_COORD_TYPE axis2) {
+bool Spin3dObject(OBJECT_TYPE** obPtr, float degree_step, VIEW_COORD_TYPE axis1,
+                  VIEW_COORD_TYPE axis2) {
     OBJECT_TYPE* profile = *obPtr;
-    if (profile == nullptr) return 0;
+    if (profile == nullptr) return false;
     if (degree_step == 0.0f) degree_step = 36.0f;  // 10 rings
     const double sides = RingCount(degree_step);
     const int n = profile->NumPts;
     const double totalPts = n * sides;
-    if (totalPts * 16.0 > 32767.0) {
-        ObjectTooLarge();
-        return 0;
+    if (totalPts > kMaxObjectPoints) {
+        Report(REPORT_TOO_LARGE);
+        return false;
     }
-    if (!CreateObject(obPtr, SPIN3D_OBJECT, static_cast<int>(totalPts), n, OP_SPIN3D)) return 0;
+    if (!CreateObject(obPtr, SPIN3D_OBJECT, static_cast<int>(totalPts), n, OP_SPIN3D)) return false;
     OBJECT_TYPE* spun = *obPtr;
     spun->PtsPerSide = static_cast<int16_t>(n);
     spun->sAxis[0] = axis1;
@@ -409,7 +420,7 @@ int Spin3dObject(OBJECT_TYPE** obPtr, float degree_step, VIEW_COORD_TYPE axis1,
     }
     CenterMinMaxObject(spun);
     DrawObject(spun, 15);
-    return 1;
+    return true;
 }
 
 void DrawObject(OBJECT_TYPE* obPtr, int color) {

@@ -10,8 +10,11 @@
 
 #include "engine/objops.h"
 #include "platform/bgi.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "ui/menu.h"
+
+FILE_STATE_TYPE drawingFile;
 
 namespace {
 
@@ -71,14 +74,6 @@ VECTOR3D_TYPE GetVector(const unsigned char* in) {
 
 // ---- Writing ------------------------------------------------------------------
 
-// What an object changed for a while really is (SetObjectFileOverride).
-struct FileOverride {
-    const OBJECT_TYPE* object = nullptr;
-    int16_t ident = 0;
-    int16_t numpts = 0;
-};
-FileOverride g_override;
-
 bool WriteAll(DosFile* file, const unsigned char* bytes, size_t item_size, size_t count) {
     return DosWrite(bytes, item_size, count, file) == count;
 }
@@ -123,10 +118,10 @@ bool WriteDrawing(DosFile* file, SYSINFO_TYPE* si) {
         OBJECT_TYPE* ob = si->ObjectList[slot];
         if (!IsSaved(ob)) continue;
         if (ob->Undo == nullptr) {
-            if (writeObject(file, ob, 0) != 0) return false;
+            if (!writeObject(file, ob, 0)) return false;
         } else {
-            if (writeObject(file, ob, 1) != 0) return false;
-            if (writeObject(file, ob->Undo, 0) != 0) return false;
+            if (!writeObject(file, ob, 1)) return false;
+            if (!writeObject(file, ob->Undo, 0)) return false;
         }
     }
     return true;
@@ -315,35 +310,38 @@ void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
 
 }  // namespace
 
-int writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows) {
-    const bool overridden = obPtr == g_override.object;
-    const int16_t ident = overridden ? g_override.ident : obPtr->Ident;
-    const int16_t numpts = overridden ? g_override.numpts : obPtr->NumPts;
+bool writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows) {
+    const FILE_OVERRIDE_TYPE& relabelled = drawingFile.relabelled;
+    const bool overridden = obPtr == relabelled.object;
+    const int16_t ident = overridden ? relabelled.ident : obPtr->Ident;
+    const int16_t numpts = overridden ? relabelled.numpts : obPtr->NumPts;
     unsigned char bytes[2 * kVectorBytes];
     if (!WriteValue(fPtr, ident) || !WriteValue(fPtr, obPtr->Operation) ||
         !WriteValue(fPtr, numpts) || !WriteValue(fPtr, obPtr->PtsPerSide)) {
-        return 1;
+        return false;
     }
     PutCoord(bytes, obPtr->sMin);
-    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return 1;
+    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return false;
     PutCoord(bytes, obPtr->sMax);
-    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return 1;
+    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return false;
     PutVector(bytes, obPtr->vCenter);
-    if (!WriteAll(fPtr, bytes, kVectorBytes, 1)) return 1;
+    if (!WriteAll(fPtr, bytes, kVectorBytes, 1)) return false;
     PutCoord(bytes, obPtr->sAxis[0]);
     PutCoord(bytes + kCoordBytes, obPtr->sAxis[1]);
-    if (!WriteAll(fPtr, bytes, kCoordBytes, 2)) return 1;
+    if (!WriteAll(fPtr, bytes, kCoordBytes, 2)) return false;
     PutVector(bytes, obPtr->vAxis[0]);
     PutVector(bytes + kVectorBytes, obPtr->vAxis[1]);
-    if (!WriteAll(fPtr, bytes, kVectorBytes, 2)) return 1;
-    if (!WriteValue(fPtr, static_cast<int16_t>(undo_follows))) return 1;
-    return WritePoints(fPtr, obPtr, numpts) ? 0 : 1;
+    if (!WriteAll(fPtr, bytes, kVectorBytes, 2)) return false;
+    if (!WriteValue(fPtr, static_cast<int16_t>(undo_follows))) return false;
+    return WritePoints(fPtr, obPtr, numpts);
 }
 
 void SetObjectFileOverride(const OBJECT_TYPE* obPtr, int ident, int numpts) {
-    g_override.object = obPtr;
-    g_override.ident = static_cast<int16_t>(ident);
-    g_override.numpts = static_cast<int16_t>(numpts);
+    drawingFile.relabelled = {obPtr, static_cast<int16_t>(ident), static_cast<int16_t>(numpts)};
+}
+
+void ResetDrawingFile() {
+    drawingFile = FILE_STATE_TYPE{};
 }
 
 void WriteObjectFile(DosFile* fPtr, SYSINFO_TYPE* si) {
@@ -382,7 +380,7 @@ void ReadObjectFile(DosFile* fPtr, SYSINFO_TYPE* si) {
 bool WriteRecoveryDrawing(char* name, int size) {
     if (name == nullptr || size < 1) return false;
     name[0] = '\0';
-    if (SavedObjectCount(&Si) == 0) return true;
+    if (SavedObjectCount(&shell.Si) == 0) return true;
     for (int n = 1; n <= kMostRecoveryFiles; ++n) {
         char candidate[32];
         std::snprintf(candidate, sizeof candidate, "KORVEL-RECOVERY-%d.CAD", n);
@@ -390,7 +388,7 @@ bool WriteRecoveryDrawing(char* name, int size) {
         if (DosFileExists(candidate)) continue;
         DosFile* file = DosCreateNew(candidate);
         if (file == nullptr) return false;
-        const bool written = WriteDrawing(file, &Si);
+        const bool written = WriteDrawing(file, &shell.Si);
         if (DosClose(file) != 0 || !written) {
             if (DosFileExists(candidate)) continue;  // taken meanwhile: try the next name
             return false;

@@ -3,14 +3,31 @@
 // it has one). Every value is little-endian on every host.
 #pragma once
 
+#include "base/datamodel.h"
 #include "platform/dosdir.h"
-#include "shell/datamodel.h"
+
+// What an object that a command changed for a while really is
+// (SetObjectFileOverride).
+struct FILE_OVERRIDE_TYPE {
+    const OBJECT_TYPE* object = nullptr;
+    int16_t ident = 0;
+    int16_t numpts = 0;
+};
+
+// The drawing file module's record.
+struct FILE_STATE_TYPE {
+    FILE_OVERRIDE_TYPE relabelled;
+};
+extern FILE_STATE_TYPE drawingFile;
+
+// No object announced as changed.
+void ResetDrawingFile();
 
 // Writes every object of si that is not erased to fPtr, then closes it. A write
 // that fails shows "File write error"; the file being replaced stays as it was.
 void WriteObjectFile(DosFile* fPtr, SYSINFO_TYPE* si);
-// One record of obPtr. 0 when every field was written, 1 at the first that was not.
-int writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows);
+// One record of obPtr; false at the first field that could not be written.
+bool writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows);
 // Adds the drawing in fPtr to the object list of si, draws it, closes fPtr.
 // Damaged files are refused with a message; objects read before the damage stay.
 void ReadObjectFile(DosFile* fPtr, SYSINFO_TYPE* si);

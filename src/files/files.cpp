@@ -10,26 +10,17 @@
 #include "shell/objlist.h"
 #include "ui/menu.h"
 
+FILES_STATE_TYPE filePicker;
+
 namespace {
 
-constexpr int kFileMenuIndex = 3;  // the File entry of the menu bar
-constexpr int kCentred = -1;
-constexpr int kCancelled = -2;
 constexpr int kNameInputLength = 20;
 constexpr size_t kNameBlockBytes = 15;
 
-// Picker rows.
-constexpr int kPickerRows = 16;
-constexpr int kPromptRow = 0;
-constexpr int kPrevPageRow = 2;
-constexpr int kFirstNameRow = 3;
-constexpr int kNamesPerPage = 10;
-constexpr int kNextPageRow = 13;
-constexpr int kNewNameRow = 15;
-
-const char* const fileMenu[] = {"Save", "Load", "Help", "Done", nullptr};
-const char* const fileMenuSel = "SSSS";
-enum { kSave = 0, kLoad = 1, kHelp = 2 };
+constexpr MenuTable fileMenu({{"Save", 'S'}, {"Load", 'S'}, {"Help", 'S'}, {"Done", 'S'}});
+constexpr int kSave = fileMenu.RowOf("Save");
+constexpr int kLoad = fileMenu.RowOf("Load");
+constexpr int kHelp = fileMenu.RowOf("Help");
 
 const char* const helpFileMenu[] = {" * FILE HELP *",
                                     "",
@@ -46,32 +37,23 @@ const char* const helpFileMenu[] = {" * FILE HELP *",
                                     "   [ OK ]",
                                     nullptr};
 
-const char* const fileLoadMenu[] = {"Objects Exist!", "",        " Overwrite",
-                                    " Merge",         " Cancel", nullptr};
-const char* const fileLoadMenuSel = "NNSSS";
-enum { kOverwrite = 2, kMerge = 3 };
+constexpr MenuTable fileLoadMenu(
+    {{"Objects Exist!", 'N'}, {"", 'N'}, {" Overwrite", 'S'}, {" Merge", 'S'}, {" Cancel", 'S'}});
+constexpr int kOverwrite = fileLoadMenu.RowOf(" Overwrite");
+constexpr int kMerge = fileLoadMenu.RowOf(" Merge");
 
 const char* const kBlankRow = " ";
 const char* const kPrevPage = "   [prev  page]";
 const char* const kNextPage = "   [next  page]";
 const char* const kNewName = " [enter new name] ";
 
-// Long enough for any name a directory can hold, so a picked name is never cut.
-char fname[260];
-
-char** fileList = nullptr;
-int fileListCapacity = 0;  // references the array can hold; it only grows
-int files = 0;
-
-const char* filelist[kPickerRows + 1];
-char filesel[kPickerRows + 1];
-
 bool GrowFileList() {
-    if (files < fileListCapacity) return true;
-    void* grown = farrealloc(fileList, (fileListCapacity + 1) * sizeof(char*));
+    FILES_STATE_TYPE::Listing& listing = filePicker.listing;
+    if (listing.files < listing.capacity) return true;
+    void* grown = farrealloc(listing.fileList, (listing.capacity + 1) * sizeof(char*));
     if (grown == nullptr) return false;
-    fileList = static_cast<char**>(grown);
-    ++fileListCapacity;
+    listing.fileList = static_cast<char**>(grown);
+    ++listing.capacity;
     return true;
 }
 
@@ -90,41 +72,44 @@ void ShowPage(int page, int numfiles) {
     for (int row = 0; row < kNamesPerPage; ++row) {
         const int index = first + row;
         const bool named = index < numfiles;
-        filelist[kFirstNameRow + row] = named ? fileList[index] : kBlankRow;
-        filesel[kFirstNameRow + row] = named ? 'S' : 'N';
+        filePicker.filelist[kFirstNameRow + row] =
+            named ? filePicker.listing.fileList[index] : kBlankRow;
+        filePicker.filesel[kFirstNameRow + row] = named ? 'S' : 'N';
     }
-    filesel[kPrevPageRow] = page > 0 ? 'S' : 'N';
-    filesel[kNextPageRow] = first + kNamesPerPage < numfiles ? 'S' : 'N';
+    filePicker.filesel[kPrevPageRow] = page > 0 ? 'S' : 'N';
+    filePicker.filesel[kNextPageRow] = first + kNamesPerPage < numfiles ? 'S' : 'N';
 }
 
 // The typed name, or null for an empty answer.
 char* AskNewName(SYSINFO_TYPE* si) {
-    StatusLineGet("New filename: ", fname, si->MenuColor, si->MenuBkColor, kNameInputLength);
-    if (fname[0] != '\0') return fname;
+    StatusLineGet("New filename: ", filePicker.fname, si->MenuColor, si->MenuBkColor,
+                  kNameInputLength);
+    if (filePicker.fname[0] != '\0') return filePicker.fname;
     StatusLine("Cancel filename input", si->MenuColor);
     return nullptr;
 }
 
 char* RunPicker(const char* prompt, int numfiles, SYSINFO_TYPE* si) {
-    filelist[kPromptRow] = prompt;
-    filelist[kPrevPageRow] = kPrevPage;
-    filelist[kNextPageRow] = kNextPage;
-    filelist[kNewNameRow] = kNewName;
-    filesel[kNewNameRow] = 'S';
+    filePicker.filelist[kPromptRow] = prompt;
+    filePicker.filelist[kPrevPageRow] = kPrevPage;
+    filePicker.filelist[kNextPageRow] = kNextPage;
+    filePicker.filelist[kNewNameRow] = kNewName;
+    filePicker.filesel[kNewNameRow] = 'S';
     int page = 0;
     ShowPage(page, numfiles);
     for (;;) {
-        const int row = VertMenu(kCentred, filelist, filesel, 1);
+        const int row = VertMenu(MENU_CENTRED, filePicker.filelist, filePicker.filesel, 1);
         if (row == kNewNameRow) return AskNewName(si);
         if (row >= kFirstNameRow && row < kFirstNameRow + kNamesPerPage) {
-            std::snprintf(fname, sizeof fname, "%s", filelist[row]);
-            return fname;
+            std::snprintf(filePicker.fname, sizeof filePicker.fname, "%s",
+                          filePicker.filelist[row]);
+            return filePicker.fname;
         }
         if (row == kNextPageRow) {
             ShowPage(++page, numfiles);
         } else if (row == kPrevPageRow) {
             ShowPage(--page, numfiles);
-        } else if (row == kCancelled) {
+        } else if (row == MENU_CANCELLED) {
             StatusLine("Cancel filename input", si->MenuColor);
             return nullptr;
         }
@@ -143,43 +128,49 @@ void DrawingFileName(const char* picked, char* name, size_t size) {
 }
 
 void ShowNamed(const char* text, const char* name, int color) {
-    char message[sizeof fname + 40];
+    char message[sizeof filePicker.fname + 40];
     std::snprintf(message, sizeof message, "%s%s", text, name);
     StatusLine(message, color);
 }
 
 }  // namespace
 
+void ResetFiles() {
+    FreeDirectoryList();
+    farfree(filePicker.listing.fileList);
+    filePicker = FILES_STATE_TYPE{};
+}
+
 char** DirectoryList(const char* path, int* filecount) {
-    if (files > 0) FreeDirectoryList();
+    if (filePicker.listing.files > 0) FreeDirectoryList();
     *filecount = 0;
     ffblk search;
     for (int found = findfirst(path, &search, 0); found == 0; found = findnext(&search)) {
         if (!GrowFileList()) break;
         char* name = CopyName(search.ff_name);
         if (name == nullptr) break;
-        fileList[files++] = name;
+        filePicker.listing.fileList[filePicker.listing.files++] = name;
     }
     findclose(&search);
-    *filecount = files;
-    return fileList;
+    *filecount = filePicker.listing.files;
+    return filePicker.listing.fileList;
 }
 
 void FreeDirectoryList() {
-    for (int i = 0; i < files; ++i) {
-        farfree(fileList[i]);
-        fileList[i] = nullptr;
+    for (int i = 0; i < filePicker.listing.files; ++i) {
+        farfree(filePicker.listing.fileList[i]);
+        filePicker.listing.fileList[i] = nullptr;
     }
-    files = 0;
+    filePicker.listing.files = 0;
 }
 
 char* GetFilename(const char* path, const char* prompt, SYSINFO_TYPE* si) {
     for (int row = 0; row < kPickerRows; ++row) {
-        filelist[row] = kBlankRow;
-        filesel[row] = 'N';
+        filePicker.filelist[row] = kBlankRow;
+        filePicker.filesel[row] = 'N';
     }
-    filelist[kPickerRows] = nullptr;
-    filesel[kPickerRows] = '\0';
+    filePicker.filelist[kPickerRows] = nullptr;
+    filePicker.filesel[kPickerRows] = '\0';
     int numfiles = 0;
     DirectoryList(path, &numfiles);
     char* result = numfiles == 0 ? AskNewName(si) : RunPicker(prompt, numfiles, si);
@@ -194,7 +185,7 @@ void fileSave(SYSINFO_TYPE* si) {
     }
     const char* picked = GetFilename("*.CAD", "Save filename?", si);
     if (picked == nullptr) return;
-    char name[sizeof fname + 4];
+    char name[sizeof filePicker.fname + 4];
     DrawingFileName(picked, name, sizeof name);
     DosFile* file = DosOpenWrite(name);
     if (file == nullptr) {
@@ -209,7 +200,7 @@ void fileSave(SYSINFO_TYPE* si) {
 
 void fileLoad(SYSINFO_TYPE* si) {
     if (si->TotalActiveObjects != 0) {
-        const int answer = VertMenu(kFileMenuIndex, fileLoadMenu, fileLoadMenuSel, 1);
+        const int answer = VertMenu(MENU_FILE, fileLoadMenu.items, fileLoadMenu.selects, 1);
         if (answer == kOverwrite) {
             DestroyAllObjects();
         } else if (answer != kMerge) {
@@ -220,7 +211,7 @@ void fileLoad(SYSINFO_TYPE* si) {
     if (si->TotalActiveObjects == 0) DestroyAllObjects();
     const char* picked = GetFilename("*.CAD", "Load Filename ?", si);
     if (picked == nullptr) return;
-    char name[sizeof fname + 4];
+    char name[sizeof filePicker.fname + 4];
     DrawingFileName(picked, name, sizeof name);
     DosFile* file = DosOpenRead(name);
     if (file == nullptr) {
@@ -236,13 +227,13 @@ void fileLoad(SYSINFO_TYPE* si) {
 int FileHandler(SYSINFO_TYPE* si) {
     int result;
     for (;;) {
-        result = VertMenu(kFileMenuIndex, fileMenu, fileMenuSel, 1);
+        result = VertMenu(MENU_FILE, fileMenu.items, fileMenu.selects, 1);
         if (result == kSave) {
             fileSave(si);
         } else if (result == kLoad) {
             fileLoad(si);
         } else if (result == kHelp) {
-            VertMenu(kFileMenuIndex, helpFileMenu, nullptr, 0);
+            VertMenu(MENU_FILE, helpFileMenu, nullptr, 0);
         } else {
             break;
         }

@@ -2,7 +2,35 @@
 // the drawing files of the current directory ten to a page.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
+
+// The picker's rows: a prompt, a blank, the page buttons around one page of
+// names, a blank and the row for typing a new name.
+constexpr int kPromptRow = 0;
+constexpr int kPrevPageRow = kPromptRow + 2;
+constexpr int kFirstNameRow = kPrevPageRow + 1;
+constexpr int kNamesPerPage = 10;
+constexpr int kNextPageRow = kFirstNameRow + kNamesPerPage;
+constexpr int kNewNameRow = kNextPageRow + 2;
+constexpr int kPickerRows = kNewNameRow + 1;
+
+// The record of the File menu's module: the picked name, the directory
+// listing behind the picker and the picker's rows.
+struct FILES_STATE_TYPE {
+    // Long enough for any name a directory can hold, so a picked name is never cut.
+    char fname[260] = "";
+    struct Listing {
+        char** fileList = nullptr;  // one name block per file found
+        int capacity = 0;           // references the array can hold; it only grows
+        int files = 0;
+    } listing;
+    const char* filelist[kPickerRows + 1]{};
+    char filesel[kPickerRows + 1]{};
+};
+extern FILES_STATE_TYPE filePicker;
+
+// Releases the listing (the names and the array) and puts the record back.
+void ResetFiles();
 
 int FileHandler(SYSINFO_TYPE* si);  // the menu loop; returns the last menu result
 void fileSave(SYSINFO_TYPE* si);

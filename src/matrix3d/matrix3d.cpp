@@ -1,8 +1,9 @@
 #include "matrix3d/matrix3d.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/dos.h"
 
 namespace {
 
@@ -178,12 +179,7 @@ void RotMatRad3dXYZ(MATRIX3D_TYPE* m, float rx, float ry, float rz) {
 }
 
 void RotMatDeg3dXYZ(MATRIX3D_TYPE* m, float dx, float dy, float dz) {
-    MATRIX3D_TYPE x, y, z, xy;
-    RotMatDeg3dX(&x, dx);
-    RotMatDeg3dY(&y, dy);
-    RotMatDeg3dZ(&z, dz);
-    Mult3d(&x, &y, &xy);
-    Mult3d(&xy, &z, m);
+    RotMatRad3dXYZ(m, Radians(dx), Radians(dy), Radians(dz));
 }
 
 void TranslateMat3d(MATRIX3D_TYPE* m, float dx, float dy, float dz) {
@@ -202,19 +198,19 @@ void ScaleDifferentialMat3d(MATRIX3D_TYPE* m, float sx, float sy, float sz) {
 }
 
 void MatPrint3d(const MATRIX3D_TYPE* m) {
-    std::printf("[ ");
+    con_printf("[ ");
     for (int row = 0; row < 4; ++row) {
-        if (row > 0) std::printf("  ");
-        std::printf("[ ");
+        if (row > 0) con_printf("  ");
+        con_printf("[ ");
         for (int col = 0; col < 4; ++col)
-            std::printf(" %f%s", static_cast<double>(m->Mat[row][col]), col < 3 ? "," : " ]");
-        if (row < 3) std::printf("\n");
+            con_printf(" %f%s", static_cast<double>(m->Mat[row][col]), col < 3 ? "," : " ]");
+        if (row < 3) con_printf("\n");
     }
-    std::printf(" ]\n");
+    con_printf(" ]\n");
 }
 
 void VectPrint3d(const VECTOR3D_TYPE* v) {
-    std::printf("[");
+    con_printf("[");
     for (int k = 0; k < 4; ++k)
-        std::printf(" %f%s", static_cast<double>(Component(v, k)), k < 3 ? "," : " ]\n");
+        con_printf(" %f%s", static_cast<double>(Component(v, k)), k < 3 ? "," : " ]\n");
 }

@@ -4,7 +4,7 @@
 // arithmetic here is fixed: see matrix3d.cpp before changing any of it.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 struct MATRIX3D_TYPE {
     float Mat[4][4];  // Mat[row][col], stored row after row

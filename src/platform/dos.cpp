@@ -235,15 +235,10 @@ uint32_t PlatformVideoId() {
 
 void PlatformReportStatus(int colour, const char* text) {
     VirtualPC& pc = Pc();
-    pc.status_color = colour;
-    pc.status_text = text != nullptr ? text : "";
-    if (pc.front_end != nullptr) pc.front_end->StatusReported(pc, colour, pc.status_text);
+    if (pc.front_end != nullptr)
+        pc.front_end->StatusReported(pc, colour, text != nullptr ? text : "");
 }
 
 void ProgramExit(int code) {
     throw ProgramExitRequest{code};
-}
-
-void PlatformSetRecoveryWriter(RecoveryWriter writer) {
-    Pc().recovery_writer = writer;
 }

@@ -39,10 +39,3 @@ void PlatformReportStatus(int colour, const char* text);
 struct ProgramExitRequest {
     int code;
 };
-
-// When the window is closed or the process is told to stop while objects exist,
-// the front end first calls this writer, which saves the drawing to a recovery
-// file in the current directory and puts its name into name (empty when there
-// was nothing to save). It returns false when the file could not be written.
-using RecoveryWriter = bool (*)(char* name, int size);
-void PlatformSetRecoveryWriter(RecoveryWriter writer);

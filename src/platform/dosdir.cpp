@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
+
 namespace {
 
 constexpr int kAttribHidden = 0x02;
 constexpr int kAttribSystem = 0x04;
 constexpr int kAttribDirectory = 0x10;
-
-long g_write_limit = -1;  // bytes still allowed through DosWrite; negative: no limit
 
 unsigned char FoldCase(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
@@ -350,16 +350,13 @@ size_t DosRead(void* buffer, size_t item_size, size_t count, DosFile* file) {
 
 size_t DosWrite(const void* buffer, size_t item_size, size_t count, DosFile* file) {
     if (file == nullptr || !file->writing || file->failed || item_size == 0) return 0;
+    long& left = CurrentPC().disk_bytes_left;
     size_t allowed = count;
-    if (g_write_limit >= 0) {
-        allowed = std::min(count, static_cast<size_t>(g_write_limit) / item_size);
-    }
+    if (left >= 0) allowed = std::min(count, static_cast<size_t>(left) / item_size);
     const size_t written = std::fwrite(buffer, item_size, allowed, file->stream);
-    if (g_write_limit >= 0) {
-        g_write_limit -= static_cast<long>(written * item_size);
-        if (written < count && g_write_limit > 0) {  // the disk fills up within the item
-            g_write_limit = 0;
-        }
+    if (left >= 0) {
+        left -= static_cast<long>(written * item_size);
+        if (written < count && left > 0) left = 0;  // the disk fills up within the item
     }
     if (written < count) file->failed = true;
     return written;
@@ -383,5 +380,5 @@ bool DosFileExists(const char* name) {
 }
 
 void DosSetWriteLimit(long bytes) {
-    g_write_limit = bytes < 0 ? -1 : bytes;
+    CurrentPC().disk_bytes_left = bytes < 0 ? -1 : bytes;
 }

@@ -52,6 +52,13 @@ struct FrontEnd {
     virtual void StatusReported(VirtualPC&, int /*color*/, const std::string& /*text*/) {}
 };
 
+// When the window is closed or the process is told to stop while objects exist,
+// a front end first calls the program's writer, which saves the drawing to a
+// recovery file in the current directory and puts its name into name (empty
+// when there was nothing to save). It returns false when the file could not be
+// written.
+using RecoveryWriter = bool (*)(char* name, int size);
+
 // Thrown by a front end to stop the program from outside. code is the exit
 // status the entry point returns; the message goes to standard error.
 struct PlatformStop : std::runtime_error {

@@ -119,9 +119,7 @@ const ModeInfo* DetectMode(const VirtualPC& pc) {
 
 void ResetDrawingState(VirtualPC& pc) {
     GraphicsState& g = pc.gfx;
-    unsigned registered = g.registered_drivers;
     g = GraphicsState{};
-    g.registered_drivers = registered;
     g.view_right = pc.screen.width - 1;
     g.view_bottom = pc.screen.height - 1;
     g.color = pc.screen.max_color;
@@ -317,7 +315,6 @@ int registerbgidriver(int builtin_driver) {
         pc.gfx.graph_result = grInvalidDriver;
         return grInvalidDriver;
     }
-    pc.gfx.registered_drivers |= 1u << builtin_driver;
     return builtin_driver;
 }
 
@@ -492,9 +489,8 @@ unsigned getpixel(int x, int y) {
     return *PixelAt(pc, x, y);
 }
 
-void setlinestyle(int linestyle, unsigned /*upattern*/, int /*thickness*/) {
-    Pc().gfx.line_style = linestyle;
-}
+// Only solid lines are ever drawn, so the style has nothing to change.
+void setlinestyle(int /*linestyle*/, unsigned /*upattern*/, int /*thickness*/) {}
 
 void setfillstyle(int pattern, int color) {
     VirtualPC& pc = Pc();

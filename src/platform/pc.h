@@ -47,13 +47,11 @@ struct GraphicsState {
     int color = 0;
     int bk_color = 0;
     int write_mode = 0;  // COPY_PUT or XOR_PUT, lines only
-    int line_style = 0;
     int fill_pattern = 1;
     int fill_color = 0;
     int text_horiz = 0;  // LEFT_TEXT, CENTER_TEXT, RIGHT_TEXT
     int text_vert = 2;   // TOP_TEXT or BOTTOM_TEXT
     int graph_result = 0;
-    unsigned registered_drivers = 0;  // bit per built-in driver
 };
 
 // One text drawn on the graphics screen, kept so scripts can click it by name.
@@ -89,7 +87,8 @@ struct VirtualPC {
     MouseState mouse;
     std::deque<uint8_t> keys;  // DOS key codes; extended keys as 0 then the scan code
     ConsoleState console;
-    unsigned tone_hz = 0;  // 0 = silent
+    unsigned tone_hz = 0;       // 0 = silent
+    long disk_bytes_left = -1;  // what DosWrite may still write; negative: no limit
 
     std::vector<DrawnText> texts;
     uint64_t next_text_serial = 1;
@@ -97,10 +96,6 @@ struct VirtualPC {
     // Consecutive input queries that found nothing new. Front ends read it to
     // tell a program waiting for the user from one that is busy.
     int idle_polls = 0;
-
-    int status_color = -1;
-    std::string status_text;  // latest status-line message
-    RecoveryWriter recovery_writer = nullptr;
 
     VirtualPC();
 };

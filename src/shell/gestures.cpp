@@ -1,8 +1,9 @@
 #include "shell/gestures.h"
 
+#include "base/draw_helpers.h"
 #include "engine/circle.h"
 #include "platform/bgi.h"
-#include "startup/lab.h"
+#include "shell/drawing.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
@@ -20,26 +21,20 @@ VIEW_COORD_TYPE PointerPosition() {
 }
 
 void CentreMarker(int x, int y) {
-    box(x - 2, y - 2, x + 2, y + 2, Si.MenuColor, 0);
+    box(x - 2, y - 2, x + 2, y + 2, shell.Si.MenuColor, 0);
 }
 
 // Drawn in XOR: the same call again takes the band off.
 void ToggleDragBand(VIEW_COORD_TYPE p, int w, int h) {
     Lsetwritemode(1);
-    box(p.x - w, p.y - h, p.x + w, p.y + h, Si.ObjectColor, 0);
+    box(p.x - w, p.y - h, p.x + w, p.y + h, shell.Si.ObjectColor, 0);
     CentreMarker(p.x, p.y);
     Lsetwritemode(0);
 }
 
-int LeftThenRightPress() {
-    if (mousebuttonpressed(0)) return 0;
-    if (mousebuttonpressed(1)) return 1;
-    return -1;
-}
-
 void ToggleCircle(VIEW_COORD_TYPE c, int radius) {
     Mhidemouse();
-    DrawCircle(c.x, c.y, radius, Si.ObjectColor);
+    DrawCircle(c.x, c.y, radius, shell.Si.ObjectColor);
     Mshowmouse();
 }
 
@@ -55,15 +50,15 @@ void DragBox(int left, int top, int right, int bottom, VIEW_COORD_TYPE* endPos, 
         ToggleDragBand(p, w, h);
         do {
             *endPos = PointerPosition();
-            *button = LeftThenRightPress();
-        } while (*button == -1 && SamePoint(*endPos, p));
+            *button = ReadMouseButton();
+        } while (*button == NO_BUTTON && SamePoint(*endPos, p));
         ToggleDragBand(p, w, h);
         p = *endPos;
-        if (Si.ShowMousePos == 1) ReportMousePos(p.x, p.y);
-        if (*button != -1) break;
+        if (shell.Si.ShowMousePos == 1) ReportMousePos(p.x, p.y);
+        if (*button != NO_BUTTON) break;
     }
     Lsetwritemode(0);
-    setcolor(Si.ObjectColor);
+    setcolor(shell.Si.ObjectColor);
 }
 
 int SizeBox(int* left, int* top, int* right, int* bottom, int uniform_flag) {
@@ -72,10 +67,10 @@ int SizeBox(int* left, int* top, int* right, int* bottom, int uniform_flag) {
     const int cx = (*right + *left) / 2;
     const int cy = (*bottom + *top) / 2;
     CentreMarker(cx, cy);
-    box(*left, *top, *right, *bottom, Si.ObjectColor, 0);
+    box(*left, *top, *right, *bottom, shell.Si.ObjectColor, 0);
     movemouse(*right, *bottom);
     VIEW_COORD_TYPE m{static_cast<int16_t>(*right), static_cast<int16_t>(*bottom)};
-    int button = -1;
+    int button = NO_BUTTON;
     do {
         VIEW_COORD_TYPE q;
         // Positions closer than 2 pixels right of and below the centre are not
@@ -83,26 +78,27 @@ int SizeBox(int* left, int* top, int* right, int* bottom, int uniform_flag) {
         do {
             button = ReadMouseButton();
             q = PointerPosition();
-        } while (button == -1 && !mouseinbox(cx + 2, cy + 2, graf.Max.x, graf.Max.y, q.x, q.y));
-        if (button != -1) break;
+        } while (button == NO_BUTTON &&
+                 !mouseinbox(cx + 2, cy + 2, shell.graf.Max.x, shell.graf.Max.y, q.x, q.y));
+        if (button != NO_BUTTON) break;
         int dx = q.x - m.x;
         int dy = q.y - m.y;
         if (uniform_flag != 0) dy = dx;
         if (iabs(dx) >= 2 || iabs(dy) >= 2) {
-            box(*left, *top, *right, *bottom, Si.ObjectColor, 0);
+            box(*left, *top, *right, *bottom, shell.Si.ObjectColor, 0);
             *left -= dx / 2;
             *top -= dy / 2;
             *right += dx / 2;
             *bottom += dy / 2;
-            box(*left, *top, *right, *bottom, Si.ObjectColor, 0);
+            box(*left, *top, *right, *bottom, shell.Si.ObjectColor, 0);
             movemouse(*right, *bottom);
             m = {static_cast<int16_t>(*right), static_cast<int16_t>(*bottom)};
-            if (Si.ShowMousePos != 0) ReportMousePos(m.x, m.y);
+            if (shell.Si.ShowMousePos != 0) ReportMousePos(m.x, m.y);
         }
-    } while (button == -1);
-    box(*left, *top, *right, *bottom, Si.ObjectColor, 0);
+    } while (button == NO_BUTTON);
+    box(*left, *top, *right, *bottom, shell.Si.ObjectColor, 0);
     CentreMarker(cx, cy);
-    setcolor(Si.ObjectColor);
+    setcolor(shell.Si.ObjectColor);
     setwritemode(0);
     return button;
 }
@@ -112,21 +108,21 @@ int DragCircle(VIEW_COORD_TYPE* center, int radius) {
     ToggleCircle(*center, radius);
     movemouse(center->x, center->y);
     MpurgeButtons();
-    int button = -1;
+    int button = NO_BUTTON;
     do {
         // Reporting the position writes text, so XOR is set again every turn.
         setwritemode(1);
         const VIEW_COORD_TYPE q = PointerPosition();
         if (!SamePoint(q, *center)) {
             Mhidemouse();
-            DrawCircle(center->x, center->y, radius, Si.ObjectColor);
-            DrawCircle(q.x, q.y, radius, Si.ObjectColor);
+            DrawCircle(center->x, center->y, radius, shell.Si.ObjectColor);
+            DrawCircle(q.x, q.y, radius, shell.Si.ObjectColor);
             Mshowmouse();
             *center = q;
-            if (Si.ShowMousePos != 0) ReportMousePos(q.x, q.y);
+            if (shell.Si.ShowMousePos != 0) ReportMousePos(q.x, q.y);
         }
         button = ReadMouseButton();
-    } while (button == -1);
+    } while (button == NO_BUTTON);
     ToggleCircle(*center, radius);
     setwritemode(0);
     return button;
@@ -137,25 +133,25 @@ int SizeCircle(VIEW_COORD_TYPE* center, int* radius) {
     ToggleCircle(*center, *radius);
     int rim = center->x + *radius;
     movemouse(center->x + *radius, center->y);
-    int button = -1;
+    int button = NO_BUTTON;
     do {
         VIEW_COORD_TYPE q;
         do {
             q = PointerPosition();
             button = ReadMouseButton();
-        } while (button == -1 &&
-                 !mouseinbox(center->x + 1, center->y + 1, graf.Max.x, graf.Max.y, q.x, q.y));
-        if (q.x != rim && button == -1) {
+        } while (button == NO_BUTTON && !mouseinbox(center->x + 1, center->y + 1, shell.graf.Max.x,
+                                                    shell.graf.Max.y, q.x, q.y));
+        if (q.x != rim && button == NO_BUTTON) {
             // The radius follows the pointer's horizontal distance only.
             Mhidemouse();
-            DrawCircle(center->x, center->y, *radius, Si.ObjectColor);
+            DrawCircle(center->x, center->y, *radius, shell.Si.ObjectColor);
             *radius = q.x - center->x;
             rim = center->x + *radius;
-            DrawCircle(center->x, center->y, *radius, Si.ObjectColor);
+            DrawCircle(center->x, center->y, *radius, shell.Si.ObjectColor);
             Mshowmouse();
         }
-        if (button == -1) button = ReadMouseButton();
-    } while (button == -1);
+        if (button == NO_BUTTON) button = ReadMouseButton();
+    } while (button == NO_BUTTON);
     ToggleCircle(*center, *radius);
     setwritemode(0);
     return button;

@@ -2,7 +2,7 @@
 // pressed. Buttons: 0 left, 1 right. On return the band is gone from the screen.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 // A box of fixed size dragged about; endPos receives its centre at the press.
 void DragBox(int left, int top, int right, int bottom, VIEW_COORD_TYPE* endPos, int* button);

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "base/draw_helpers.h"
 #include "engine/objops.h"
 #include "platform/bgi.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
-#include "startup/lab.h"
+#include "shell/drawing.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
@@ -17,20 +17,20 @@ constexpr size_t kMaxPickText = 50;
 
 // The lowest empty slot, or -1 when every slot is taken.
 int FindEmptySlot() {
-    for (int i = 0; i < Si.TotalObjects; ++i)
-        if (Si.ObjectList[i] == nullptr) return i;
+    for (int i = 0; i < shell.Si.TotalObjects; ++i)
+        if (shell.Si.ObjectList[i] == nullptr) return i;
     return -1;
 }
 
 // One more slot at the end of the list; false (list unchanged) without memory.
 bool GrowObjectList() {
-    if (Si.TotalObjects >= kMaxSlots) return false;
-    const unsigned long bytes = (Si.TotalObjects + 1UL) * sizeof(OBJECT_TYPE*);
-    auto* grown = static_cast<OBJECT_TYPE**>(farrealloc(Si.ObjectList, bytes));
+    if (shell.Si.TotalObjects >= kMaxSlots) return false;
+    const unsigned long bytes = (shell.Si.TotalObjects + 1UL) * sizeof(OBJECT_TYPE*);
+    auto* grown = static_cast<OBJECT_TYPE**>(farrealloc(shell.Si.ObjectList, bytes));
     if (grown == nullptr) return false;
-    Si.ObjectList = grown;
-    Si.ObjectList[Si.TotalObjects] = nullptr;
-    ++Si.TotalObjects;
+    shell.Si.ObjectList = grown;
+    shell.Si.ObjectList[shell.Si.TotalObjects] = nullptr;
+    ++shell.Si.TotalObjects;
     return true;
 }
 
@@ -43,8 +43,8 @@ bool IsShown(const OBJECT_TYPE* ob) {
 int FindSmallestHit(VIEW_COORD_TYPE pos) {
     int candidate = -1;
     float candidateArea = 0.0f;
-    for (int i = 0; i < Si.TotalObjects; ++i) {
-        const OBJECT_TYPE* ob = Si.ObjectList[i];
+    for (int i = 0; i < shell.Si.TotalObjects; ++i) {
+        const OBJECT_TYPE* ob = shell.Si.ObjectList[i];
         if (!IsShown(ob)) continue;
         if (!mouseinbox(ob->sMin.x, ob->sMin.y, ob->sMax.x, ob->sMax.y, pos.x, pos.y)) continue;
         const float area = static_cast<float>(ob->sMax.x - ob->sMin.x) *
@@ -66,45 +66,45 @@ int GetObjectIndex() {
             ReportNoMemory();
             return -1;
         }
-        index = Si.TotalObjects - 1;
+        index = shell.Si.TotalObjects - 1;
     }
-    ++Si.TotalActiveObjects;
+    ++shell.Si.TotalActiveObjects;
     return index;
 }
 
 void DestroyAllObjects() {
-    for (int i = 0; i < Si.TotalObjects; ++i) DestroyObject(&Si.ObjectList[i]);
+    for (int i = 0; i < shell.Si.TotalObjects; ++i) DestroyObject(&shell.Si.ObjectList[i]);
     // The array itself stays: the next new object regrows the list from one slot.
-    Si.TotalObjects = 0;
-    Si.TotalActiveObjects = 0;
-    RedrawDisplay(Si.ObjectColor);
+    shell.Si.TotalObjects = 0;
+    shell.Si.TotalActiveObjects = 0;
+    RedrawDisplay(shell.Si.ObjectColor);
 }
 
 int SelectObject(const char* msg) {
     char prompt[96] = "Pick object ";
     std::strncat(prompt, msg != nullptr ? msg : "", kMaxPickText);
     std::strcat(prompt, ", LFT-OK RT-CANCEL");
-    StatusLine(prompt, Si.MenuColor);
+    StatusLine(prompt, shell.Si.MenuColor);
     for (;;) {
         VIEW_COORD_TYPE pos{};
         int button = 0;
-        GetPoint(nullptr, &pos, &button, Si.ShowMousePos);
-        if (button == 1) {
+        GetPoint(nullptr, &pos, &button, shell.Si.ShowMousePos);
+        if (button == RIGHT_BUTTON) {
             StatusLine("Cancel Object Select", 15);
             return -1;
         }
         StatusLine("Searching Object List", 15);
         const int hit = FindSmallestHit(pos);
         if (hit >= 0) return hit;
-        StatusLine("Object not found. RIGHT=CANCEL", Si.MenuColor);
+        StatusLine("Object not found. RIGHT=CANCEL", shell.Si.MenuColor);
     }
 }
 
 void RedrawDisplay(int color) {
     ClearWorkArea();
-    if (Si.TotalActiveObjects == 0) return;
-    for (int i = 0; i < Si.TotalObjects; ++i)
-        if (IsShown(Si.ObjectList[i])) DrawObject(Si.ObjectList[i], color);
+    if (shell.Si.TotalActiveObjects == 0) return;
+    for (int i = 0; i < shell.Si.TotalObjects; ++i)
+        if (IsShown(shell.Si.ObjectList[i])) DrawObject(shell.Si.ObjectList[i], color);
 }
 
 void InizObject(OBJECT_TYPE* obPtr, int totalPts, const VIEW_COORD_TYPE* sPtr) {
@@ -117,17 +117,17 @@ void InizObject(OBJECT_TYPE* obPtr, int totalPts, const VIEW_COORD_TYPE* sPtr) {
         obPtr->sPts[i] = sPtr[i];
     }
     CenterMinMaxObject(obPtr);
-    DrawObject(obPtr, Si.ObjectColor);
+    DrawObject(obPtr, shell.Si.ObjectColor);
 }
 
 void FrameObject(OBJECT_TYPE* obPtr, int showcenter) {
     if (obPtr == nullptr) return;
-    setcolor(Si.ObjectColor);
+    setcolor(shell.Si.ObjectColor);
     Lsetwritemode(1);
     Mhidemouse();
     const int minx = obPtr->sMin.x, miny = obPtr->sMin.y;
     const int maxx = obPtr->sMax.x, maxy = obPtr->sMax.y;
-    box(minx - 1, miny - 1, maxx + 1, maxy + 1, Si.ObjectColor, 0);
+    box(minx - 1, miny - 1, maxx + 1, maxy + 1, shell.Si.ObjectColor, 0);
     if (showcenter == 1) {
         VIEW_COORD_TYPE c;
         MapToScreen(&obPtr->vCenter, &c);

@@ -3,7 +3,7 @@
 // and framing the selected object.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 // Index of an empty slot, already counted in Si.TotalActiveObjects; -1 when the
 // list cannot grow (reported).

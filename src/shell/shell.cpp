@@ -1,25 +1,24 @@
-// The program's entry and main loop, the Exit command, the menu colour sets,
-// and the report boxes and status-line reports the other modules raise.
+// The program's entry and main loop, the Exit command, and the start of every
+// module's state.
 #include "shell/shell.h"
-
-#include <cstdio>
-#include <cstring>
 
 #include "commands/create.h"
 #include "commands/erase.h"
 #include "commands/misc.h"
 #include "commands/objects.h"
+#include "engine/objops.h"
 #include "files/file.h"
 #include "files/files.h"
 #include "platform/bgi.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "startup/lab.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
 const char* const programName = "KORVEL";
-int normalMenuSpeedFlag = 1;
 
 const char* const description[] = {
     "Korvel by Velloran",
@@ -42,44 +41,23 @@ const char* const description[] = {
     nullptr,
 };
 
-// Each entry is nine characters wide, blanks included.
+// The menu bar, in the order of its entries (MENU_CREATE to MENU_EXIT); each
+// entry is nine characters wide, blanks included.
 const char* const mainMenu[] = {
     "  Create ", "  Erase  ", " Objects ", "   File  ", "   Misc  ", "   Exit  ", nullptr,
 };
+static_assert(sizeof mainMenu / sizeof mainMenu[0] == MENU_EXIT + 2);
 
-const char* const doneMenu[] = {"Exit NOW", "Cancel", nullptr};
-const char* const doneMenuSel = "SS";
-
-// The boxes below are drawn with code page 437 frame characters; their rows
-// are fixed-width, so keep the spacing.
-
-// Shown when no mouse driver answers; the program ends after it. As it looks:
-//        ╔══════════════╗
-//        ║ Mouse Driver ║
-//        ║  NOT FOUND   ║
-//        ╚══════════════╝
-//
-//    │Arrow keys move pointer
-//    │Gray+ increse pointer step
-//    │INSERT key to select
-//   The mouse will be emulated
-//   with keyboard controls,
-//   however it is too BUGGY
-//   to use and will only crash
-//   your computer if you continue!
-//   (Hey, I didn't write it!)
-//
-//        ║   EXIT NOW!  ║
+// Shown when no mouse driver answers; the program ends after it.
 const char* const keyMouseMsg[] = {
-    "     \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
-    "     \xBA Mouse Driver \xBA",
-    "     \xBA  NOT FOUND   \xBA",
-    "     \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
+    "     ╔══════════════╗"_cp437,
+    "     ║ Mouse Driver ║"_cp437,
+    "     ║  NOT FOUND   ║"_cp437,
+    "     ╚══════════════╝"_cp437,
     "",
-    " \xB3"
-    "Arrow keys move pointer",
-    " \xB3Gray+ increse pointer step",
-    " \xB3INSERT key to select",
+    " │Arrow keys move pointer"_cp437,
+    " │Gray+ increse pointer step"_cp437,
+    " │INSERT key to select"_cp437,
     "The mouse will be emulated",
     "with keyboard controls,",
     "however it is too BUGGY",
@@ -87,114 +65,45 @@ const char* const keyMouseMsg[] = {
     "your computer if you continue!",
     "(Hey, I didn't write it!)",
     "",
-    "     \xBA   EXIT NOW!  \xBA",
+    "     ║   EXIT NOW!  ║"_cp437,
     nullptr,
 };
 
-// The greeting. As it looks:
-//   ╔══════════════════╗
-//   ║     Korvel       ║
-//   ║        by        ║
-//   ║     Velloran     ║
-//   ╚══════════════════╝
-//        Let's draw
-//      some pictures!
-//
-//   ║  Go For It Dude  ║
+// The greeting.
 const char* const keyMouseMsg1[] = {
-    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
-    "\xBA     Korvel       \xBA",
-    "\xBA        by        \xBA",
-    "\xBA     Velloran     \xBA",
-    "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC",
-    "     Let's draw",
-    "   some pictures!",
-    "",
-    "\xBA  Go For It Dude  \xBA",
-    nullptr,
-};
-
-// Out of memory while making objects. As it looks:
-//   * Warning, Out of Memory    *
-//   * Cannot create new objects *
-//
-//   To recover memory please
-//   select CLEANUP from the
-//   OBJECTS menu.
-//
-//     │OK, Will Try Again Later│
-const char* const noMemoryError[] = {
-    "* Warning, Out of Memory    *",
-    "* Cannot create new objects *",
-    "",
-    "To recover memory please",
-    "select CLEANUP from the",
-    "OBJECTS menu.",
-    "",
-    "  \xB3OK, Will Try Again Later\xB3",
-    nullptr,
-};
-
-// A spun object would exceed the point-data limit of one object. As it looks:
-//   The 3D Object
-//   is TOO LARGE.
-//   It will contain
-//   more than 32K
-//   of point data, the
-//   size limit of
-//   any single object.
-//
-//      [SORRY]
-const char* const tooBig[] = {
-    "The 3D Object",      "is TOO LARGE.", "It will contain",    "more than 32K",
-    "of point data, the", "size limit of", "any single object.", "",
-    "   [SORRY]",         nullptr,
+    "╔══════════════════╗"_cp437, "║     Korvel       ║"_cp437,
+    "║        by        ║"_cp437, "║     Velloran     ║"_cp437,
+    "╚══════════════════╝"_cp437, "     Let's draw",
+    "   some pictures!",          "",
+    "║  Go For It Dude  ║"_cp437, nullptr,
 };
 
 namespace {
 
-enum MainMenuEntry { MENU_CREATE, MENU_ERASE, MENU_OBJECTS, MENU_FILE, MENU_MISC, MENU_EXIT };
-
-constexpr int kCentred = -1;
-constexpr int kExitEntry = 5;
-constexpr int kNeverBlank = -3;  // matches no entry, so the bar stays drawn
-constexpr int kExitNowRow = 0;
-constexpr unsigned kNoUndoPauseMs = 400;
-constexpr int kStatusTextMax = 80;
-constexpr char kNoObjectsText[] = "NO OBJECTS FOUND ";
-
-void SetDrawingDefaults() {
-    Si.TotalObjects = 0;
-    Si.TotalActiveObjects = 0;
-    Si.ObjectColor = 15;
-    Si.MenuColor = 15;
-    Si.BkColor = 0;
-    Si.MenuBkColor = 7;
-    Si.ErrorColor = 12;
-    Si.ShowMousePos = 1;
-    Si.ObjectList = nullptr;
-}
+constexpr MenuTable doneMenu({{"Exit NOW", 'S'}, {"Cancel", 'S'}});
+constexpr int kExitNowRow = doneMenu.RowOf("Exit NOW");
 
 void RunMainMenu() {
+    SYSINFO_TYPE* si = &shell.Si;
     for (;;) {
-        switch (GrafMenuSelect(mainMenu, kNeverBlank)) {
+        switch (GrafMenuSelect(mainMenu, MENU_BAR_KEEP)) {
             case MENU_CREATE:
-                CreateHandler(&Si);
+                CreateHandler(si);
                 break;
             case MENU_ERASE:
-                EraseHandler(&Si);
+                EraseHandler(si);
                 break;
             case MENU_OBJECTS:
-                ObjectsHandler(&Si);
+                ObjectsHandler(si);
                 break;
             case MENU_FILE:
-                FileHandler(&Si);
+                FileHandler(si);
                 break;
             case MENU_MISC:
-                MiscHandler(&Si);
+                MiscHandler(si);
                 break;
             case MENU_EXIT:
-                if (DoneHandler() == 1) return;
+                if (DoneHandler()) return;
                 break;
             default:
                 break;
@@ -204,21 +113,18 @@ void RunMainMenu() {
 
 // From the chosen graphics mode to leaving it again.
 void RunGraphicsSession() {
-    Si.ObjectSelectColor = graf.Driver == CGA_DRIVER ? 15 : 11;
-    if (graf.Driver == CGA_DRIVER) SetNormalMenu(0);
-    SetStdMenuColors();
-    InizMenuDriver(&graf);
+    StartDrawingSession(shell.graf.Driver, shell.graf.Mode);
     if (!initmouse()) {
         // With the keyboard pointer this takes off the cursor initmouse drew.
         Mshowmouse();
-        VertMenu(kCentred, keyMouseMsg, nullptr, 0);
+        VertMenu(MENU_CENTRED, keyMouseMsg, nullptr, 0);
         closegraph();
         return;
     }
     Mhidemouse();
-    movemouse(graf.Max.x / 2, graf.Max.y / 2);
+    movemouse(shell.graf.Max.x / 2, shell.graf.Max.y / 2);
     Mshowmouse();
-    VertMenu(kCentred, keyMouseMsg1, nullptr, 0);
+    VertMenu(MENU_CENTRED, keyMouseMsg1, nullptr, 0);
     RunMainMenu();
     Mhidemouse();
     closegraph();
@@ -227,90 +133,39 @@ void RunGraphicsSession() {
 }  // namespace
 
 int KorvelMain() {
-    SetDrawingDefaults();
-    PlatformSetRecoveryWriter(WriteRecoveryDrawing);
+    ResetProgram();
     PresentTitle(programName, description);
-    if (SelectGraphicsMode(&graf, "Korvel by Velloran") == SUCCEEDED) RunGraphicsSession();
-    con_printf("End of %s by Velloran\n\n", programName);
+    if (SelectGraphicsMode(&shell.graf, "Korvel by Velloran") == SUCCEEDED) RunGraphicsSession();
+    con_printf("%s\n\n", ExitLine().c_str());
     return 0;
 }
 
-int DoneHandler() {
+bool DoneHandler() {
     SetErrorColors();
-    int choice = VertMenu(kExitEntry, doneMenu, doneMenuSel, 1);
+    const int choice = VertMenu(MENU_EXIT, doneMenu.items, doneMenu.selects, 1);
     SetStdMenuColors();
-    if (choice != kExitNowRow) return 0;
+    if (choice != kExitNowRow) return false;
     DestroyAllObjects();
     cleardevice();
-    return 1;
+    return true;
 }
 
-void SetStdMenuColors() {
-    int normal = normalMenuSpeedFlag;
-    if (graf.Driver == CGA_DRIVER) {
-        SetMenuColors(1, 1, 0, 1, 1, 1, normal);
-        Si.ObjectColor = 1;
-        Si.MenuColor = 1;
-        Si.ErrorColor = 1;
-        Si.BkColor = 0;
-    } else if (graf.Driver == EGA_DRIVER || graf.Driver == VGA_DRIVER) {
-        if (normal != 0) {
-            SetMenuColors(15, 8, 7, 0, 1, 11, normal);
-            Si.MenuColor = 1;
-        } else {
-            SetMenuColors(12, 4, 14, 0, 4, 9, normal);
-            Si.MenuColor = 9;
-        }
-        Si.ObjectColor = 15;
-        Si.ErrorColor = 4;
-    }
+std::string ExitLine() {
+    return std::string("End of ") + programName + " by Velloran";
 }
 
-void SetErrorColors() {
-    int normal = normalMenuSpeedFlag;
-    if (graf.Driver == CGA_DRIVER) {
-        SetMenuColors(1, 1, 0, 1, 1, 1, normal);
-        Si.ObjectColor = 1;
-        Si.MenuColor = 1;
-        Si.ErrorColor = 1;
-        Si.BkColor = 0;
-    } else if (graf.Driver == EGA_DRIVER || graf.Driver == VGA_DRIVER) {
-        SetMenuColors(12, 4, 14, 0, 4, normal != 0 ? 1 : 9, normal);
-    }
+void ResetProgram() {
+    ResetShell();
+    ResetFiles();
+    ResetDrawingFile();
+    ResetEngine();
+    ResetToolkit();
+    ResetPointer();
 }
 
-void SetNormalMenu(int tf_flag) {
-    normalMenuSpeedFlag = tf_flag;
-    if (graf.Driver == CGA_DRIVER) return;
-    if (tf_flag == 0) {
-        Si.MenuBkColor = 0;
-        Si.MenuColor = 9;
-    } else {
-        Si.MenuBkColor = 7;
-        Si.MenuColor = 1;
-    }
-}
-
-void ReportNoMemory() {
-    VertMenu(kCentred, noMemoryError, nullptr, 0);
-    RedrawDisplay(Si.ObjectColor);
-}
-
-void ReportNoUndo() {
-    StatusLine("Cannot UNDO this object", Si.ErrorColor);
-    AudioError();
-    delay(kNoUndoPauseMs);
-    // A click made during the pause must not count as the next input.
-    MpurgeButtons();
-}
-
-void ObjectTooLarge() {
-    VertMenu(kCentred, tooBig, nullptr, 1);
-}
-
-void noObjects(const char* msg, int color) {
-    char text[kStatusTextMax + 1];
-    std::snprintf(text, sizeof text, "%s%s", kNoObjectsText, msg != nullptr ? msg : "");
-    StatusLine(text, color);
-    AudioError();
+bool StartProgramInMode(int driver, int mode) {
+    ResetProgram();
+    if (!testGraphics(&driver, &mode)) return false;
+    StartDrawingSession(driver, mode);
+    return true;
 }

@@ -1,30 +1,28 @@
-// The program's entry, its Exit command, the menu colour sets and the reports
-// that the other modules raise.
+// The program's entry and main loop, its Exit command, and the start of every
+// module's state.
 #pragma once
 
-#include "shell/datamodel.h"
+#include <string>
 
 extern const char* const programName;
-extern int normalMenuSpeedFlag;  // 1 normal (pretty) menus, 0 fast menus
-
 extern const char* const description[];
 extern const char* const mainMenu[];
-extern const char* const doneMenu[];
-extern const char* const doneMenuSel;
 extern const char* const keyMouseMsg[];
 extern const char* const keyMouseMsg1[];
-extern const char* const noMemoryError[];
-extern const char* const tooBig[];
 
 // The whole program; the front end returns its result as the exit code.
 int KorvelMain();
-// Exit: 1 when confirmed and every object released, else 0.
-int DoneHandler();
-void SetErrorColors();
-void SetStdMenuColors();
-void SetNormalMenu(int tf_flag);
-void ReportNoMemory();
-void ReportNoUndo();
-void ObjectTooLarge();
-// "NO OBJECTS FOUND " plus as much of msg (may be null) as fits 80 characters.
-void noObjects(const char* msg, int color);
+// Exit: true when confirmed and every object released.
+bool DoneHandler();
+// The line the program ends with on the text console; a front end that stops
+// the program from outside prints it in the program's place.
+std::string ExitLine();
+
+// Every module back to the state a fresh program starts in; the drawing and
+// everything the modules hold is released.
+void ResetProgram();
+// The program as its main loop first finds it, for the tools and tests that
+// skip the title page: every module at its start, graphics started in the
+// given mode and a drawing session in it (no pointer, no greeting). False when
+// the mode cannot be started.
+bool StartProgramInMode(int driver, int mode);

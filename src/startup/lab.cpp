@@ -1,5 +1,4 @@
-// The title page, the choice of graphics mode on the text screen, and two
-// small helpers.
+// The title page and the choice of graphics mode on the text screen.
 #include "startup/lab.h"
 
 #include <cctype>
@@ -155,22 +154,18 @@ STATUS_TYPE SelectGraphicsMode(GRAPH_DESCR_TYPE* gdesPtr, const char* prompt) {
         closegraph();
         return FAILED;
     }
-    gdesPtr->Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
-    gdesPtr->MaxColor = static_cast<int16_t>(getmaxcolor());
-    gdesPtr->Driver = static_cast<int16_t>(kModes[chosen].driver);
-    gdesPtr->Mode = static_cast<int16_t>(kModes[chosen].mode);
+    DescribeGraphicsMode(gdesPtr, kModes[chosen].driver, kModes[chosen].mode);
     return SUCCEEDED;
 }
 
-int testGraphics(int* driver, int* mode) {
+void DescribeGraphicsMode(GRAPH_DESCR_TYPE* gdesPtr, int driver, int mode) {
+    gdesPtr->Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
+    gdesPtr->MaxColor = static_cast<int16_t>(getmaxcolor());
+    gdesPtr->Driver = static_cast<int16_t>(driver);
+    gdesPtr->Mode = static_cast<int16_t>(mode);
+}
+
+bool testGraphics(int* driver, int* mode) {
     initgraph(driver, mode, "");
-    return graphresult() >= 0 ? 1 : 0;
-}
-
-void Lsetwritemode(int mode) {
-    setwritemode(mode);
-}
-
-int iabs(int a) {
-    return a >= 0 ? a : -a;
+    return graphresult() >= 0;
 }

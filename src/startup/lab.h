@@ -1,14 +1,12 @@
-// Start-up: the text-mode title page, the choice of graphics mode, and two
-// small helpers the drawing code shares.
+// Start-up: the text-mode title page and the choice of graphics mode.
 #pragma once
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 // description is a null-terminated array of text lines.
 void PresentTitle(const char* problemName, const char* const* description);
 STATUS_TYPE SelectGraphicsMode(GRAPH_DESCR_TYPE* gdesPtr, const char* prompt);
-// 1 when the graphics platform started the mode, else 0.
-int testGraphics(int* driver, int* mode);
-// 0 copy, 1 XOR.
-void Lsetwritemode(int mode);
-int iabs(int a);
+// Fills gdesPtr from the graphics mode that is running (started as driver, mode).
+void DescribeGraphicsMode(GRAPH_DESCR_TYPE* gdesPtr, int driver, int mode);
+// True when the graphics platform started the mode.
+bool testGraphics(int* driver, int* mode);

@@ -2,9 +2,9 @@
 // and typed answers on the status line.
 #include <cstring>
 
+#include "base/draw_helpers.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "startup/lab.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
@@ -18,7 +18,8 @@ constexpr int kMaxStatusText = 120;
 void ReadPointerInWorkArea(int* x, int* y) {
     do {
         getmousecoords(x, y);
-    } while (!mouseinbox(WorkAreaTop.x, WorkAreaTop.y, WorkAreaBot.x, WorkAreaBot.y, *x, *y));
+    } while (!mouseinbox(toolkit.WorkAreaTop.x, toolkit.WorkAreaTop.y, toolkit.WorkAreaBot.x,
+                         toolkit.WorkAreaBot.y, *x, *y));
 }
 
 int ReadWaitingKey() {
@@ -55,14 +56,14 @@ void GetPoint(const VIEW_COORD_TYPE* prevPt, VIEW_COORD_TYPE* newPt, int* button
         lastx = x;
         lasty = y;
         if (moved && showcoords == 1) ReportMousePos(lastx, lasty);
-        bool left = mousebuttonpressed(0);
+        bool left = mousebuttonpressed(LEFT_BUTTON);
         int key = ReadWaitingKey();
         if (left || key == KEY_ENTER) {
-            *button = 0;
+            *button = LEFT_BUTTON;
             break;
         }
-        if (mousebuttonpressed(1) || key == KEY_ESCAPE) {
-            *button = 1;
+        if (mousebuttonpressed(RIGHT_BUTTON) || key == KEY_ESCAPE) {
+            *button = RIGHT_BUTTON;
             if (band) mline(anchor.x, anchor.y, lastx, lasty);
             break;
         }
@@ -72,9 +73,9 @@ void GetPoint(const VIEW_COORD_TYPE* prevPt, VIEW_COORD_TYPE* newPt, int* button
 }
 
 int ReadMouseButton() {
-    if (mousebuttonpressed(0)) return 0;
-    if (mousebuttonpressed(1)) return 1;
-    return -1;
+    if (mousebuttonpressed(LEFT_BUTTON)) return LEFT_BUTTON;
+    if (mousebuttonpressed(RIGHT_BUTTON)) return RIGHT_BUTTON;
+    return NO_BUTTON;
 }
 
 void StatusLineGet(const char* msg, char* outstr, int fcolor, int bcolor, int inputlen) {
@@ -89,7 +90,7 @@ void StatusLineGet(const char* msg, char* outstr, int fcolor, int bcolor, int in
     SetViewMenuArea();
     Mhidemouse();
     int W = textwidth("W");
-    int x = 4 + promptLen * W, y = mstaty + 4;
+    int x = 4 + promptLen * W, y = toolkit.mstaty + 4;
     int typed = 0;
     int oldcolor = getcolor();
     settextjustify(LEFT_TEXT, TOP_TEXT);

@@ -9,30 +9,22 @@
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
-int promptColor = 9;
-int menuColor = 0;
-int topBorderColor = 15;
-int botBorderColor = 8;
-int infoColor = 7;
-int barColor = 9;
-int bkColor = 0;
-int normalMenu = 1;
-int mousehidden = 0;
-int mstatx = -1;
-int mstaty = -1;
-GRAPH_DESCR_TYPE MenuInfo{};
-VIEW_COORD_TYPE WorkAreaTop{};
-VIEW_COORD_TYPE WorkAreaBot{};
-char prevMousePos[80] = "";
-VIEW_COORD_TYPE topLeft[kMaxMenuEntries]{};
-VIEW_COORD_TYPE botRight[kMaxMenuEntries]{};
-void* menuPtrs[kMaxMenuEntries]{};
+TOOLKIT_STATE_TYPE toolkit;
 
 namespace {
 
-constexpr int kWorkAreaLeft = 4;
-constexpr int kWorkAreaTop = 18;
+// The work area: inside its frame, which runs from just below the menu bar to
+// just above the status line, 4 pixels in from the sides.
+constexpr VIEW_COORD_TYPE kWorkAreaTopLeft = {4, 18};
 constexpr int kMenuBarBottom = 16;  // top of the work-area frame
+constexpr int kFrameToStatusLine = 8;
+constexpr int kWorkAreaToStatusLine = 12;
+constexpr int kWorkAreaRightMargin = 4;
+
+VIEW_COORD_TYPE WorkAreaBottomRight() {
+    return {static_cast<int16_t>(toolkit.MenuInfo.Max.x - kWorkAreaRightMargin),
+            static_cast<int16_t>(toolkit.mstaty - kWorkAreaToStatusLine)};
+}
 constexpr int kCoordsChars = 12;
 constexpr unsigned kSelectHz = 640;
 constexpr unsigned kErrorLowHz = 320;
@@ -84,53 +76,72 @@ void ClearBoxFace(int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+void ResetToolkit() {
+    for (void*& saved : toolkit.menuPtrs) farfree(saved);
+    toolkit = TOOLKIT_STATE_TYPE{};
+}
+
+void SetWorkAreaRedraw(void (*redraw)(int color)) {
+    toolkit.redrawWorkArea = redraw;
+}
+
+void RedrawWorkArea(int color) {
+    if (toolkit.redrawWorkArea != nullptr) {
+        toolkit.redrawWorkArea(color);
+    } else {
+        ClearWorkArea();
+    }
+}
+
 void InizMenuDriver(GRAPH_DESCR_TYPE* gPtr) {
-    MenuInfo = *gPtr;
+    toolkit.MenuInfo = *gPtr;
     inizMousePos();
     SetViewMenuArea();
     // The frame is always plain; the chosen style applies to everything else.
-    int style = normalMenu;
-    normalMenu = 0;
-    infobox(0, kMenuBarBottom, MenuInfo.Max.x, mstaty - 8, bkColor, topBorderColor, botBorderColor,
-            0);
+    int style = toolkit.normalMenu;
+    toolkit.normalMenu = 0;
+    infobox(0, kMenuBarBottom, toolkit.MenuInfo.Max.x, toolkit.mstaty - kFrameToStatusLine,
+            toolkit.bkColor, toolkit.topBorderColor, toolkit.botBorderColor, 0);
     nosound();
-    normalMenu = style;
-    WorkAreaTop = {kWorkAreaLeft, kWorkAreaTop};
-    WorkAreaBot = {static_cast<int16_t>(MenuInfo.Max.x - 4), static_cast<int16_t>(mstaty - 12)};
+    toolkit.normalMenu = style;
+    toolkit.WorkAreaTop = kWorkAreaTopLeft;
+    toolkit.WorkAreaBot = WorkAreaBottomRight();
 }
 
 void inizMousePos() {
     SetViewMenuArea();
-    mstatx = MenuInfo.Max.x - kCoordsChars * CharWidth() - 8;
-    mstaty = MenuInfo.Max.y - CharHeight() - 8;
-    std::snprintf(prevMousePos, sizeof prevMousePos, "X:000 Y:000");
+    toolkit.mstatx = toolkit.MenuInfo.Max.x - kCoordsChars * CharWidth() - 8;
+    toolkit.mstaty = toolkit.MenuInfo.Max.y - CharHeight() - 8;
+    std::snprintf(toolkit.prevMousePos, sizeof toolkit.prevMousePos, "X:000 Y:000");
     SetViewDrawingArea();
 }
 
 void SetMenuColors(int topedgecolor, int botedgecolor, int facecolor, int textcolor, int prmptcolor,
                    int bcolor, int normal) {
-    if (topedgecolor != -1) topBorderColor = topedgecolor;
-    if (botedgecolor != -1) botBorderColor = botedgecolor;
-    if (facecolor != -1) infoColor = facecolor;
-    if (textcolor != -1) menuColor = textcolor;
-    if (prmptcolor != -1) promptColor = prmptcolor;
-    if (bcolor != -1) barColor = bcolor;
-    normalMenu = normal;
-    if (normal == 0) menuColor = 15;
+    if (topedgecolor != -1) toolkit.topBorderColor = topedgecolor;
+    if (botedgecolor != -1) toolkit.botBorderColor = botedgecolor;
+    if (facecolor != -1) toolkit.infoColor = facecolor;
+    if (textcolor != -1) toolkit.menuColor = textcolor;
+    if (prmptcolor != -1) toolkit.promptColor = prmptcolor;
+    if (bcolor != -1) toolkit.barColor = bcolor;
+    toolkit.normalMenu = normal;
+    if (normal == 0) toolkit.menuColor = 15;
 }
 
 void SetViewMenuArea() {
-    setviewport(0, 0, MenuInfo.Max.x, MenuInfo.Max.y, 1);
+    setviewport(0, 0, toolkit.MenuInfo.Max.x, toolkit.MenuInfo.Max.y, 1);
 }
 
 void SetViewDrawingArea() {
-    setviewport(0, 0, MenuInfo.Max.x - 4, mstaty - 12, 1);
+    const VIEW_COORD_TYPE corner = WorkAreaBottomRight();
+    setviewport(0, 0, corner.x, corner.y, 1);
 }
 
 void SetClippedViewport(int* xoffset, int* yoffset) {
-    *xoffset = kWorkAreaLeft;
-    *yoffset = kWorkAreaTop;
-    setviewport(kWorkAreaLeft, kWorkAreaTop, MenuInfo.Max.x - 4, mstaty - 12, 1);
+    *xoffset = kWorkAreaTopLeft.x;
+    *yoffset = kWorkAreaTopLeft.y;
+    const VIEW_COORD_TYPE corner = WorkAreaBottomRight();
+    setviewport(kWorkAreaTopLeft.x, kWorkAreaTopLeft.y, corner.x, corner.y, 1);
 }
 
 void ClearWorkArea() {
@@ -145,19 +156,20 @@ void ClearWorkArea() {
 void StatusLine(const char* msg, int color) {
     ClearStatusLine();
     SavedDrawState saved = EnterStatusDrawing();
-    infobox(0, mstaty, textwidth(msg) + 8, MenuInfo.Max.y, infoColor, topBorderColor,
-            botBorderColor, 0);
+    infobox(0, toolkit.mstaty, textwidth(msg) + 8, toolkit.MenuInfo.Max.y, toolkit.infoColor,
+            toolkit.topBorderColor, toolkit.botBorderColor, 0);
     setcolor(color);
     settextjustify(LEFT_TEXT, TOP_TEXT);
-    outtextxy(4, mstaty + 4, msg);
+    outtextxy(4, toolkit.mstaty + 4, msg);
     PlatformReportStatus(color, msg);
     LeaveStatusDrawing(saved);
 }
 
 void ClearStatusLine() {
     SavedDrawState saved = EnterStatusDrawing();
-    setcolor(bkColor);
-    for (int y = mstaty; y <= MenuInfo.Max.y; ++y) line(0, y, mstatx - 1, y);
+    setcolor(toolkit.bkColor);
+    for (int y = toolkit.mstaty; y <= toolkit.MenuInfo.Max.y; ++y)
+        line(0, y, toolkit.mstatx - 1, y);
     LeaveStatusDrawing(saved);
 }
 
@@ -165,11 +177,11 @@ void ReportMousePos(int x, int y) {
     SavedDrawState saved = EnterStatusDrawing();
     // Drawing the old text in black takes exactly its pixels off again.
     setcolor(0);
-    outtextxy(mstatx, mstaty + 4, prevMousePos);
+    outtextxy(toolkit.mstatx, toolkit.mstaty + 4, toolkit.prevMousePos);
     if (x >= 0 && y >= 0) {
-        std::snprintf(prevMousePos, sizeof prevMousePos, "X:%3d Y:%3d", x, y);
+        std::snprintf(toolkit.prevMousePos, sizeof toolkit.prevMousePos, "X:%3d Y:%3d", x, y);
         setcolor(15);
-        outtextxy(mstatx, mstaty + 4, prevMousePos);
+        outtextxy(toolkit.mstatx, toolkit.mstaty + 4, toolkit.prevMousePos);
     }
     LeaveStatusDrawing(saved);
 }
@@ -198,7 +210,7 @@ void* infobox(int x1, int y1, int x2, int y2, int color, int tl_edge, int rb_edg
         background = farmalloc(imagesize(x1, y1, x2, y2));
         if (background != nullptr) getimage(x1, y1, x2, y2, background);
     }
-    bool pretty = normalMenu == 1;
+    bool pretty = toolkit.normalMenu == 1;
     if (pretty) {
         if (x2 - x1 > 4 && y2 - y1 > 4) {
             setcolor(color);
@@ -232,25 +244,25 @@ void mline(int x1, int y1, int x2, int y2) {
 }
 
 void Mhidemouse() {
-    mousehidden = 1;
+    toolkit.mousehidden = 1;
     hidemouse();
 }
 
 void Mshowmouse() {
-    mousehidden = 0;
+    toolkit.mousehidden = 0;
     showmouse();
 }
 
 int Mouseoff() {
-    return mousehidden;
+    return toolkit.mousehidden;
 }
 
 void MpurgeButtons() {
     bool found;
     do {
         found = false;
-        while (mousebuttonpressed(0)) found = true;
-        while (mousebuttonpressed(1)) found = true;
+        while (mousebuttonpressed(LEFT_BUTTON)) found = true;
+        while (mousebuttonpressed(RIGHT_BUTTON)) found = true;
     } while (found);
 }
 

@@ -20,22 +20,24 @@ void WriteSeparator(int mbot) {
     int spacing = textwidth("W");
     outtext(" ");
     int x = getx() - spacing / 2;
-    setcolor(barColor);
+    setcolor(toolkit.barColor);
     line(x, kEntryTop, x, mbot - kEntryTop);
 }
 
 void DrawEntry(int i, const char* entry) {
     int x = getx();
     moveto(x, kEntryTop);
-    topLeft[i] = {static_cast<int16_t>(x - 1), static_cast<int16_t>(kEntryTop - 1)};
-    botRight[i] = {static_cast<int16_t>(topLeft[i].x + textwidth(entry) + 1),
-                   static_cast<int16_t>(topLeft[i].y + textheight(entry) + 1)};
-    menuPtrs[i] = farmalloc(imagesize(topLeft[i].x, topLeft[i].y, botRight[i].x, botRight[i].y));
-    setcolor(menuColor);
+    toolkit.topLeft[i] = {static_cast<int16_t>(x - 1), static_cast<int16_t>(kEntryTop - 1)};
+    toolkit.botRight[i] = {static_cast<int16_t>(toolkit.topLeft[i].x + textwidth(entry) + 1),
+                           static_cast<int16_t>(toolkit.topLeft[i].y + textheight(entry) + 1)};
+    toolkit.menuPtrs[i] = farmalloc(imagesize(toolkit.topLeft[i].x, toolkit.topLeft[i].y,
+                                              toolkit.botRight[i].x, toolkit.botRight[i].y));
+    setcolor(toolkit.menuColor);
     moveto(x, kEntryTop);
     outtext(entry);
-    if (menuPtrs[i] != nullptr) {
-        getimage(topLeft[i].x, topLeft[i].y, botRight[i].x, botRight[i].y, menuPtrs[i]);
+    if (toolkit.menuPtrs[i] != nullptr) {
+        getimage(toolkit.topLeft[i].x, toolkit.topLeft[i].y, toolkit.botRight[i].x,
+                 toolkit.botRight[i].y, toolkit.menuPtrs[i]);
     }
 }
 
@@ -43,12 +45,13 @@ int DrawBar(const char* const* items) {
     SetViewMenuArea();
     Mhidemouse();
     MpurgeButtons();
-    for (void*& saved : menuPtrs) saved = nullptr;
+    for (void*& saved : toolkit.menuPtrs) saved = nullptr;
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, TOP_TEXT);
     moveto(0, 0);
     int mbot = textheight("W") + 8;
-    infobox(0, 0, MenuInfo.Max.x, mbot, infoColor, topBorderColor, botBorderColor, 0);
+    infobox(0, 0, toolkit.MenuInfo.Max.x, mbot, toolkit.infoColor, toolkit.topBorderColor,
+            toolkit.botBorderColor, 0);
     moveto(0, 0);
     WriteSeparator(mbot);
     // The bar's drawing hides the pointer twice; both hides are undone below.
@@ -66,7 +69,8 @@ int DrawBar(const char* const* items) {
 // The entry's saved image put back inverted (highlighted) or as it was.
 void PaintEntry(int i, int op) {
     Mhidemouse();
-    if (menuPtrs[i] != nullptr) putimage(topLeft[i].x, topLeft[i].y, menuPtrs[i], op);
+    if (toolkit.menuPtrs[i] != nullptr)
+        putimage(toolkit.topLeft[i].x, toolkit.topLeft[i].y, toolkit.menuPtrs[i], op);
     Mshowmouse();
 }
 
@@ -76,8 +80,8 @@ bool PointerIn(VIEW_COORD_TYPE tl, VIEW_COORD_TYPE br, int* x, int* y) {
 }
 
 int ChooseEntry(int n) {
-    VIEW_COORD_TYPE areaTL = topLeft[0];
-    VIEW_COORD_TYPE areaBR = botRight[n > 0 ? n - 1 : 0];
+    VIEW_COORD_TYPE areaTL = toolkit.topLeft[0];
+    VIEW_COORD_TYPE areaBR = toolkit.botRight[n > 0 ? n - 1 : 0];
     int x, y;
     for (;;) {
         Mshowmouse();
@@ -85,7 +89,7 @@ int ChooseEntry(int n) {
         while (!PointerIn(areaTL, areaBR, &x, &y)) MpurgeButtons();
         getmousecoords(&x, &y);
         VIEW_COORD_TYPE at{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-        int i = findselection(&at, topLeft, botRight, n);
+        int i = findselection(&at, toolkit.topLeft, toolkit.botRight, n);
         if (i < 0) {
             MpurgeButtons();
             continue;
@@ -93,8 +97,8 @@ int ChooseEntry(int n) {
         PaintEntry(i, NOT_PUT);
         bool pressed, inside;
         do {
-            pressed = mousebuttonpressed(0);
-            inside = PointerIn(topLeft[i], botRight[i], &x, &y);
+            pressed = mousebuttonpressed(LEFT_BUTTON);
+            inside = PointerIn(toolkit.topLeft[i], toolkit.botRight[i], &x, &y);
         } while (!pressed && inside);
         if (pressed && inside) return i;
         PaintEntry(i, COPY_PUT);
@@ -108,13 +112,13 @@ int GrafMenuSelect(const char* const* items, int eraseitem) {
     int oldcolor = getcolor();
     int n = DrawBar(items);
     int choice = ChooseEntry(n);
-    if (eraseitem == -2 || eraseitem == choice) {
+    if (eraseitem == MENU_BAR_BLANK || eraseitem == choice) {
         Mhidemouse();
-        box(0, 0, MenuInfo.Max.x, 12, bkColor, 1);
+        box(0, 0, toolkit.MenuInfo.Max.x, 12, toolkit.bkColor, 1);
     }
     Mshowmouse();
     setcolor(oldcolor);
-    for (void*& saved : menuPtrs) {
+    for (void*& saved : toolkit.menuPtrs) {
         farfree(saved);
         saved = nullptr;
     }

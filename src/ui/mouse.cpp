@@ -3,34 +3,35 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
+#include "platform/scan_codes.h"
 
-int mouseexists = 0;
+POINTER_STATE_TYPE pointer;
+
+void ResetPointer() {
+    farfree(pointer._cursor);
+    farfree(pointer._undercursor);
+    pointer = POINTER_STATE_TYPE{};
+}
 
 namespace mouse_emulation {
-
-int _cx = 0, _cy = 0;
-int _cinc = 1;
-int _cminx = 0, _cmaxx = 0, _cminy = 0, _cmaxy = 0;
-int _lbuttonpress = 0, _rbuttonpress = 0;
-int _numlpress = 0, _numrpress = 0;
-void* _cursor = nullptr;
-void* _undercursor = nullptr;
-int _cursoron = 0;
 
 namespace {
 
 // Extended keys arrive as their scan code times 256.
+constexpr int ExtendedKey(uint8_t scan_code) {
+    return scan_code << 8;
+}
 enum {
-    KEY_HOME = 0x4700,
-    KEY_UP = 0x4800,
-    KEY_PGUP = 0x4900,
-    KEY_LEFT = 0x4B00,
-    KEY_RIGHT = 0x4D00,
-    KEY_END = 0x4F00,
-    KEY_DOWN = 0x5000,
-    KEY_PGDN = 0x5100,
-    KEY_INSERT = 0x5200,
-    KEY_DELETE = 0x5300,
+    KEY_HOME = ExtendedKey(kScanHome),
+    KEY_UP = ExtendedKey(kScanUp),
+    KEY_PGUP = ExtendedKey(kScanPgUp),
+    KEY_LEFT = ExtendedKey(kScanLeft),
+    KEY_RIGHT = ExtendedKey(kScanRight),
+    KEY_END = ExtendedKey(kScanEnd),
+    KEY_DOWN = ExtendedKey(kScanDown),
+    KEY_PGDN = ExtendedKey(kScanPgDn),
+    KEY_INSERT = ExtendedKey(kScanInsert),
+    KEY_DELETE = ExtendedKey(kScanDelete),
 };
 
 constexpr int kStepGrowth = 6;
@@ -46,13 +47,14 @@ struct CursorSquare {
 };
 
 CursorSquare VisibleSquare() {
-    CursorSquare sq{_cx, _cy, _cx + kCursorEdge, _cy + kCursorEdge, true, false};
+    CursorSquare sq{pointer._cx, pointer._cy, pointer._cx + kCursorEdge, pointer._cy + kCursorEdge,
+                    true,        false};
     if (sq.left < 0) sq.left = 0;
     if (sq.top < 0) sq.top = 0;
     if (sq.right > getmaxx()) sq.right = getmaxx();
     if (sq.bottom > getmaxy()) sq.bottom = getmaxy();
-    sq.whole = sq.left == _cx && sq.top == _cy && sq.right == _cx + kCursorEdge &&
-               sq.bottom == _cy + kCursorEdge;
+    sq.whole = sq.left == pointer._cx && sq.top == pointer._cy &&
+               sq.right == pointer._cx + kCursorEdge && sq.bottom == pointer._cy + kCursorEdge;
     sq.empty = sq.left > sq.right || sq.top > sq.bottom;
     return sq;
 }
@@ -62,8 +64,8 @@ CursorSquare VisibleSquare() {
 void PaintCursorClipped() {
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     setfillstyle(SOLID_FILL, 0);
-    bar(_cx, _cy, _cx + kCursorEdge, _cy + kCursorEdge);
-    _drawcursor(_cx, _cy);
+    bar(pointer._cx, pointer._cy, pointer._cx + kCursorEdge, pointer._cy + kCursorEdge);
+    _drawcursor(pointer._cx, pointer._cy);
 }
 
 void ClampLow(int& value, int limit) {
@@ -75,22 +77,22 @@ void ClampHigh(int& value, int limit) {
 }
 
 void StepX(int delta) {
-    _cx += delta;
-    if (delta > 0) ClampHigh(_cx, _cmaxx);
-    if (delta < 0) ClampLow(_cx, _cminx);
+    pointer._cx += delta;
+    if (delta > 0) ClampHigh(pointer._cx, pointer._cmaxx);
+    if (delta < 0) ClampLow(pointer._cx, pointer._cminx);
 }
 
 void StepY(int delta) {
-    _cy += delta;
-    if (delta > 0) ClampHigh(_cy, _cmaxy);
-    if (delta < 0) ClampLow(_cy, _cminy);
+    pointer._cy += delta;
+    if (delta > 0) ClampHigh(pointer._cy, pointer._cmaxy);
+    if (delta < 0) ClampLow(pointer._cy, pointer._cminy);
 }
 
 bool AsksLeft(int whichbutton) {
-    return whichbutton == 0 || whichbutton == 2;
+    return whichbutton == LEFT_BUTTON || whichbutton == EITHER_BUTTON;
 }
 bool AsksRight(int whichbutton) {
-    return whichbutton == 1 || whichbutton == 2;
+    return whichbutton == RIGHT_BUTTON || whichbutton == EITHER_BUTTON;
 }
 
 }  // namespace
@@ -109,29 +111,29 @@ void _drawcursor(int x, int y) {
 }
 
 void _initcursor() {
-    farfree(_cursor);
-    farfree(_undercursor);
+    farfree(pointer._cursor);
+    farfree(pointer._undercursor);
     unsigned size = imagesize(0, 0, kCursorEdge, kCursorEdge);
-    _cursor = farmalloc(size);
-    _undercursor = farmalloc(size);
-    if (_cursor == nullptr || _undercursor == nullptr) {
-        farfree(_cursor);
-        farfree(_undercursor);
-        _cursor = _undercursor = nullptr;
+    pointer._cursor = farmalloc(size);
+    pointer._undercursor = farmalloc(size);
+    if (pointer._cursor == nullptr || pointer._undercursor == nullptr) {
+        farfree(pointer._cursor);
+        farfree(pointer._undercursor);
+        pointer._cursor = pointer._undercursor = nullptr;
         closegraph();
         con_printf("Not enough memory for program.\n");
         ProgramExit(1);
     }
     // The cursor's picture is made at (0, 0), where it always fits, and the
     // screen there put back afterwards.
-    int savedx = _cx, savedy = _cy;
-    _cx = _cy = 0;
-    getimage(0, 0, kCursorEdge, kCursorEdge, _undercursor);
+    int savedx = pointer._cx, savedy = pointer._cy;
+    pointer._cx = pointer._cy = 0;
+    getimage(0, 0, kCursorEdge, kCursorEdge, pointer._undercursor);
     PaintCursorClipped();
-    getimage(0, 0, kCursorEdge, kCursorEdge, _cursor);
-    putimage(0, 0, _undercursor, COPY_PUT);
-    _cx = savedx;
-    _cy = savedy;
+    getimage(0, 0, kCursorEdge, kCursorEdge, pointer._cursor);
+    putimage(0, 0, pointer._undercursor, COPY_PUT);
+    pointer._cx = savedx;
+    pointer._cy = savedy;
 }
 
 void _togglecursor() {
@@ -140,19 +142,19 @@ void _togglecursor() {
     int oldx = getx(), oldy = gety();
     setviewport(0, 0, getmaxx(), getmaxy(), 1);
     CursorSquare sq = VisibleSquare();
-    if (_cursoron == 1) {
-        if (!sq.empty) putimage(sq.left, sq.top, _undercursor, COPY_PUT);
-        _cursoron = 0;
+    if (pointer._cursoron == 1) {
+        if (!sq.empty) putimage(sq.left, sq.top, pointer._undercursor, COPY_PUT);
+        pointer._cursoron = 0;
     } else {
         if (!sq.empty) {
-            getimage(sq.left, sq.top, sq.right, sq.bottom, _undercursor);
+            getimage(sq.left, sq.top, sq.right, sq.bottom, pointer._undercursor);
             if (sq.whole) {
-                putimage(_cx, _cy, _cursor, COPY_PUT);
+                putimage(pointer._cx, pointer._cy, pointer._cursor, COPY_PUT);
             } else {
                 PaintCursorClipped();
             }
         }
-        _cursoron = 1;
+        pointer._cursoron = 1;
     }
     setviewport(vp.left, vp.top, vp.right, vp.bottom, 1);
     moveto(oldx, oldy);
@@ -171,53 +173,53 @@ int _getkbinteraction(int whichbutton) {
     int result = 0;
     switch (key) {
         case KEY_RIGHT:
-            StepX(_cinc);
+            StepX(pointer._cinc);
             break;
         case KEY_LEFT:
-            StepX(-_cinc);
+            StepX(-pointer._cinc);
             break;
         case KEY_UP:
-            StepY(-_cinc);
+            StepY(-pointer._cinc);
             break;
         case KEY_DOWN:
-            StepY(_cinc);
+            StepY(pointer._cinc);
             break;
         case KEY_HOME:
-            StepY(-_cinc);
-            StepX(-_cinc);
+            StepY(-pointer._cinc);
+            StepX(-pointer._cinc);
             break;
         case KEY_PGUP:
-            StepY(-_cinc);
-            StepX(_cinc);
+            StepY(-pointer._cinc);
+            StepX(pointer._cinc);
             break;
         case KEY_END:
-            StepY(_cinc);
-            StepX(-_cinc);
+            StepY(pointer._cinc);
+            StepX(-pointer._cinc);
             break;
         case KEY_PGDN:
-            StepY(_cinc);
-            StepX(_cinc);
+            StepY(pointer._cinc);
+            StepX(pointer._cinc);
             break;
         case '+':
-            _cinc = _cinc < kMaxStep ? _cinc + kStepGrowth : kMaxStep;
+            pointer._cinc = pointer._cinc < kMaxStep ? pointer._cinc + kStepGrowth : kMaxStep;
             break;
         case '-':
-            _cinc = _cinc > kStepGrowth + 1 ? _cinc - kStepGrowth : 1;
+            pointer._cinc = pointer._cinc > kStepGrowth + 1 ? pointer._cinc - kStepGrowth : 1;
             break;
         case KEY_INSERT:
-            _lbuttonpress = !_lbuttonpress;
+            pointer._lbuttonpress = !pointer._lbuttonpress;
             if (AsksLeft(whichbutton)) {
                 result = -1;
-            } else if (_lbuttonpress) {
-                ++_numlpress;
+            } else if (pointer._lbuttonpress) {
+                ++pointer._numlpress;
             }
             break;
         case KEY_DELETE:
-            _rbuttonpress = !_rbuttonpress;
+            pointer._rbuttonpress = !pointer._rbuttonpress;
             if (AsksRight(whichbutton)) {
                 result = -1;
-            } else if (_rbuttonpress) {
-                ++_numrpress;
+            } else if (pointer._rbuttonpress) {
+                ++pointer._numrpress;
             }
             break;
         default:
@@ -229,12 +231,12 @@ int _getkbinteraction(int whichbutton) {
 }
 
 int _simulatedbuttonpressed(int whichbutton) {
-    if (AsksLeft(whichbutton) && _numlpress > 0) {
-        --_numlpress;
+    if (AsksLeft(whichbutton) && pointer._numlpress > 0) {
+        --pointer._numlpress;
         return 1;
     }
-    if (AsksRight(whichbutton) && _numrpress > 0) {
-        --_numrpress;
+    if (AsksRight(whichbutton) && pointer._numrpress > 0) {
+        --pointer._numrpress;
         return 1;
     }
     if (_getkbinteraction(whichbutton) < 0) return 1;
@@ -265,41 +267,41 @@ int resetmouse() {
 }
 
 int initmouse() {
-    mouseexists = 1;
+    pointer.mouseexists = 1;
     if (resetmouse()) {
         movemouse(0, 0);
         showmouse();
         return 1;
     }
-    mouseexists = 0;
-    _cx = _cy = 0;
-    _cinc = 1;
-    _cminx = 0;
-    _cmaxx = getmaxx() - 1;
-    _cminy = 0;
-    _cmaxy = getmaxy() - 1;
-    _lbuttonpress = _rbuttonpress = 0;
-    _numlpress = _numrpress = 0;
+    pointer.mouseexists = 0;
+    pointer._cx = pointer._cy = 0;
+    pointer._cinc = 1;
+    pointer._cminx = 0;
+    pointer._cmaxx = getmaxx() - 1;
+    pointer._cminy = 0;
+    pointer._cmaxy = getmaxy() - 1;
+    pointer._lbuttonpress = pointer._rbuttonpress = 0;
+    pointer._numlpress = pointer._numrpress = 0;
     _initcursor();
-    _cursoron = 0;
+    pointer._cursoron = 0;
     showmouse();
     return 0;
 }
 
 void movemouse(int x, int y) {
-    if (mouseexists) {
+    if (pointer.mouseexists) {
         int bx = 0, cx = x, dx = y;
         CallDriver(MOUSE_SET_POSITION, &bx, &cx, &dx);
         return;
     }
     hidemouse();
-    _cx = x;
-    _cy = y;
+    pointer._cx = x;
+    pointer._cy = y;
     showmouse();
 }
 
 void hidemouse() {
-    if (mouseexists) {
+    if (pointer.mouseexists) {
         int bx = 0, cx = 0, dx = 0;
         CallDriver(MOUSE_HIDE, &bx, &cx, &dx);
         return;
@@ -308,7 +310,7 @@ void hidemouse() {
 }
 
 void showmouse() {
-    if (mouseexists) {
+    if (pointer.mouseexists) {
         int bx = 0, cx = 0, dx = 0;
         CallDriver(MOUSE_SHOW, &bx, &cx, &dx);
         return;
@@ -317,30 +319,30 @@ void showmouse() {
 }
 
 void getmousecoords(int* x, int* y) {
-    if (mouseexists) {
+    if (pointer.mouseexists) {
         int bx = 0, cx = 0, dx = 0;
         CallDriver(MOUSE_POSITION, &bx, &cx, &dx);
         *x = cx;
         *y = dx;
         return;
     }
-    *x = _cx;
-    *y = _cy;
+    *x = pointer._cx;
+    *y = pointer._cy;
 }
 
 int mousebuttonpressed(int whichbutton) {
-    if (mouseexists) return testbutton(MOUSE_PRESS_DATA, whichbutton);
+    if (pointer.mouseexists) return testbutton(MOUSE_PRESS_DATA, whichbutton);
     return _simulatedbuttonpressed(whichbutton);
 }
 
 int testbutton(int testtype, int whichbutton) {
-    if (whichbutton == 0 || whichbutton == 2) {
+    if (AsksLeft(whichbutton)) {
         int bx = 0, cx = 0, dx = 0;
         CallDriver(testtype, &bx, &cx, &dx);
         if (bx != 0) return 1;
     }
-    if (whichbutton == 1 || whichbutton == 2) {
-        int bx = 1, cx = 0, dx = 0;
+    if (AsksRight(whichbutton)) {
+        int bx = RIGHT_BUTTON, cx = 0, dx = 0;
         CallDriver(testtype, &bx, &cx, &dx);
         if (bx != 0) return 1;
     }
@@ -349,7 +351,7 @@ int testbutton(int testtype, int whichbutton) {
 
 void pollmouse() {
     constexpr int kNoButton = -1;
-    if (!mouseexists) _getkbinteraction(kNoButton);
+    if (!pointer.mouseexists) _getkbinteraction(kNoButton);
 }
 
 int mouseinbox(int left, int top, int right, int bottom, int x, int y) {

@@ -3,7 +3,7 @@
 #pragma once
 
 // Button numbers.
-enum { LEFT_BUTTON = 0, RIGHT_BUTTON = 1, EITHER_BUTTON = 2 };
+enum { NO_BUTTON = -1, LEFT_BUTTON = 0, RIGHT_BUTTON = 1, EITHER_BUTTON = 2 };
 
 // Mouse driver services (AX values).
 enum {
@@ -15,7 +15,23 @@ enum {
     MOUSE_PRESS_DATA = 5,
 };
 
-extern int mouseexists;  // 1 driver, 0 keyboard emulation
+// The pointer's record: whether a driver answers and, when none does, the
+// keyboard-driven pointer's position, steps, limits, buttons and soft cursor.
+struct POINTER_STATE_TYPE {
+    int mouseexists = 0;   // 1 driver, 0 keyboard emulation
+    int _cx = 0, _cy = 0;  // position, also the soft cursor's top-left corner
+    int _cinc = 1;         // step per key press
+    int _cminx = 0, _cmaxx = 0, _cminy = 0, _cmaxy = 0;
+    int _lbuttonpress = 0, _rbuttonpress = 0;  // 1 = down
+    int _numlpress = 0, _numrpress = 0;        // presses not yet reported
+    void* _cursor = nullptr;                   // the soft cursor's picture
+    void* _undercursor = nullptr;              // the screen beneath it
+    int _cursoron = 0;
+};
+extern POINTER_STATE_TYPE pointer;
+
+// Releases the soft cursor's images and puts the record back to its start.
+void ResetPointer();
 
 // Returns 1 with a driver, 0 when the keyboard emulation took over.
 int initmouse();
@@ -37,19 +53,10 @@ void pollmouse();
 // Loads AX..DX from the four integers, runs the driver service, stores them back.
 void mouse(int* m1, int* m2, int* m3, int* m4);
 
-// The keyboard-driven pointer's state and steps, open for tests.
+// The keyboard-driven pointer's steps, open for tests.
 namespace mouse_emulation {
 constexpr int kCursorSize = 9;  // the soft cursor's square, 9 by 9 pixels
 constexpr int kMaxStep = 32;
-
-extern int _cx, _cy;  // position, also the soft cursor's top-left corner
-extern int _cinc;     // step per key press
-extern int _cminx, _cmaxx, _cminy, _cmaxy;
-extern int _lbuttonpress, _rbuttonpress;  // 1 = down
-extern int _numlpress, _numrpress;        // presses not yet reported
-extern void* _cursor;
-extern void* _undercursor;
-extern int _cursoron;
 
 void _initcursor();
 void _drawcursor(int x, int y);

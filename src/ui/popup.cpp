@@ -4,7 +4,6 @@
 
 #include "platform/bgi.h"
 #include "platform/heap.h"
-#include "shell/objlist.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 
@@ -12,7 +11,6 @@ namespace {
 
 // The row after the last needs a rectangle too, so one row fewer than the table.
 constexpr int kMaxRows = kMaxMenuEntries - 1;
-constexpr int kCancelled = -2;
 
 struct PopupBox {
     int left, top, right, bottom;
@@ -52,20 +50,20 @@ bool Selectable(const PopupBox& pb, int i) {
 }
 
 int RowColor(const PopupBox& pb, int i) {
-    return RowType(pb, i) == 'N' ? promptColor : menuColor;
+    return RowType(pb, i) == 'N' ? toolkit.promptColor : toolkit.menuColor;
 }
 
 void PlaceBox(PopupBox& pb, int index, int len) {
     int W = textwidth("W"), H = textheight("W");
-    VIEW_COORD_TYPE max = MenuInfo.Max;
+    VIEW_COORD_TYPE max = toolkit.MenuInfo.Max;
     int x, y;
     // Only a real menu-bar entry has a rectangle to drop below.
     if (index < 0 || index >= kMaxMenuEntries) {
         x = max.x / 2 - (W * len) / 2;
         y = max.y / 2 - 4 - (H * pb.rows) / 2;
     } else {
-        x = topLeft[index].x;
-        y = botRight[index].y + 6;
+        x = toolkit.topLeft[index].x;
+        y = toolkit.botRight[index].y + 6;
     }
     pb.left = x;
     pb.top = y;
@@ -91,8 +89,8 @@ void PlaceBox(PopupBox& pb, int index, int len) {
 void* DrawBox(PopupBox& pb, const char* const* items, int save) {
     SetViewMenuArea();
     Mhidemouse();
-    void* background = infobox(pb.left, pb.top, pb.right, pb.bottom, infoColor, topBorderColor,
-                               botBorderColor, save);
+    void* background = infobox(pb.left, pb.top, pb.right, pb.bottom, toolkit.infoColor,
+                               toolkit.topBorderColor, toolkit.botBorderColor, save);
     if (save == 1 && background == nullptr) {
         ClearStatusLine();
         StatusLine("Out of MEMORY for screen menus!", 12);
@@ -102,12 +100,13 @@ void* DrawBox(PopupBox& pb, const char* const* items, int save) {
     for (int i = 0; i < pb.rows; ++i) {
         setcolor(RowColor(pb, i));
         outtextxy(pb.rowTL[i].x, pb.rowTL[i].y, items[i]);
-        menuPtrs[i] = nullptr;
+        toolkit.menuPtrs[i] = nullptr;
         if (Selectable(pb, i)) {
             const VIEW_COORD_TYPE& tl = pb.rowTL[i];
             const VIEW_COORD_TYPE& br = pb.rowBR[i];
-            menuPtrs[i] = farmalloc(imagesize(tl.x, tl.y, br.x, br.y));
-            if (menuPtrs[i] != nullptr) getimage(tl.x, tl.y, br.x, br.y, menuPtrs[i]);
+            toolkit.menuPtrs[i] = farmalloc(imagesize(tl.x, tl.y, br.x, br.y));
+            if (toolkit.menuPtrs[i] != nullptr)
+                getimage(tl.x, tl.y, br.x, br.y, toolkit.menuPtrs[i]);
         }
     }
     Mshowmouse();
@@ -117,7 +116,8 @@ void* DrawBox(PopupBox& pb, const char* const* items, int save) {
 
 void PaintRow(const PopupBox& pb, int i, int op) {
     Mhidemouse();
-    if (menuPtrs[i] != nullptr) putimage(pb.rowTL[i].x, pb.rowTL[i].y, menuPtrs[i], op);
+    if (toolkit.menuPtrs[i] != nullptr)
+        putimage(pb.rowTL[i].x, pb.rowTL[i].y, toolkit.menuPtrs[i], op);
     Mshowmouse();
 }
 
@@ -134,7 +134,8 @@ int ChooseRow(const PopupBox& pb) {
         Mshowmouse();
         // Outside the rows any press of either button cancels the menu.
         while (!PointerIn(areaTL, areaBR, &x, &y)) {
-            if (mousebuttonpressed(0) || mousebuttonpressed(1)) return kCancelled;
+            if (mousebuttonpressed(LEFT_BUTTON) || mousebuttonpressed(RIGHT_BUTTON))
+                return MENU_CANCELLED;
         }
         getmousecoords(&x, &y);
         VIEW_COORD_TYPE at{static_cast<int16_t>(x), static_cast<int16_t>(y)};
@@ -153,7 +154,7 @@ int ChooseRow(const PopupBox& pb) {
         PaintRow(pb, i, NOT_PUT);
         bool pressed, inside;
         do {
-            pressed = mousebuttonpressed(0);
+            pressed = mousebuttonpressed(LEFT_BUTTON);
             inside = PointerIn(pb.rowTL[i], pb.rowBR[i], &x, &y);
         } while (!pressed && inside);
         if (pressed && inside) return i;
@@ -168,12 +169,12 @@ void RemoveBox(const PopupBox& pb, void* background, int save) {
         putimage(pb.left, pb.top, background, COPY_PUT);
         farfree(background);
     } else {
-        RedrawDisplay(15);
+        RedrawWorkArea(15);
     }
     Mshowmouse();
     for (int i = 0; i < kMaxMenuEntries; ++i) {
-        farfree(menuPtrs[i]);
-        menuPtrs[i] = nullptr;
+        farfree(toolkit.menuPtrs[i]);
+        toolkit.menuPtrs[i] = nullptr;
     }
     SetViewDrawingArea();
 }

@@ -14,8 +14,8 @@
 #include "files/file.h"
 #include "platform/dosdir.h"
 #include "platform/heap.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
 #include "support/headless_session.h"
 #include "ui/menu.h"
 
@@ -55,18 +55,10 @@ struct ProgramLoad {
 ProgramLoad LoadWithTheProgram(const std::string& bytes) {
     HeadlessSession session;
     session.StartGraphics(VGA, VGAHI);
-    Si = SYSINFO_TYPE{};
-    Si.ObjectColor = 15;
-    Si.ErrorColor = 12;
-    graf = {
-        {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())}, 15, VGA_DRIVER, VGAHI};
-    SetStdMenuColors();
-    InizMenuDriver(&graf);
-    ReadObjectFile(DosOpenBytes(bytes.data(), bytes.size()), &Si);
-    ProgramLoad load{Si.TotalActiveObjects, session.LastStatus()};
-    DestroyAllObjects();
-    farfree(Si.ObjectList);
-    Si = SYSINFO_TYPE{};
+    StartDrawingSession(VGA, VGAHI);
+    ReadObjectFile(DosOpenBytes(bytes.data(), bytes.size()), &shell.Si);
+    ProgramLoad load{shell.Si.TotalActiveObjects, session.LastStatus()};
+    ResetShell();
     return load;
 }
 

@@ -2,6 +2,7 @@
 
 #include "create/create_fixture.h"
 #include "matrix3d/matrix3d.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using BoxTest = CreateTest;
 TEST_F(CircleTest, TriangleStartsOneStepInWithACornerStraightRightOfTheCentre) {
     // Centre (320, 240); the radius is the pointer's distance right of the centre.
     Run("choose 3 triangle\nclick 320 240\nmove 350 250\nclick\nclick\nclick right\n",
-        [] { createCircle(&Si); });
+        [] { createCircle(&shell.Si); });
     ASSERT_EQ(Objects().size(), 1u);
     OBJECT_TYPE* ob = Objects()[0];
     ExpectFreshFlatObject(ob, POLYGON_OBJECT);
@@ -40,7 +41,7 @@ TEST_F(CircleTest, TriangleStartsOneStepInWithACornerStraightRightOfTheCentre) {
     EXPECT_NEAR(ob->vPts[3].y, ob->vPts[0].y, 1e-3);
     EXPECT_EQ(ob->vCenter.h, 1.0f);
 
-    EXPECT_EQ(Pixel(350, 240), Si.ObjectColor) << "the circle is drawn";
+    EXPECT_EQ(Pixel(350, 240), shell.Si.ObjectColor) << "the circle is drawn";
     EXPECT_EQ(Pixel(320, 240), 0) << "no centre marker or band is left";
     EXPECT_TRUE(Showed("Creating new Circle"));
 }
@@ -56,7 +57,7 @@ TEST_F(CircleTest, StepTableSetsThePointCountAndTheRadiusStartsAtFour) {
     for (const StepCase& c : cases) {
         // Both gestures accepted where the pointer was put: radius 4, centre kept.
         Run(std::string("choose ") + c.row + "\nclick 200 200\nclick\nclick\nclick right\n",
-            [] { createCircle(&Si); });
+            [] { createCircle(&shell.Si); });
         std::vector<OBJECT_TYPE*> objects = Objects();
         ASSERT_FALSE(objects.empty()) << c.row;
         OBJECT_TYPE* ob = objects.back();
@@ -76,7 +77,7 @@ TEST_F(CircleTest, StepHoldsForEveryCircleOfTheCommandAndTheFinalPositionMovesIt
         "click 100 100\nclick\nmove 300 150\nclick\n"
         "click 200 300\nmove 220 310\nclick\nclick\n"
         "click right\n",
-        [] { createCircle(&Si); });
+        [] { createCircle(&shell.Si); });
     ASSERT_EQ(Objects().size(), 2u);
     OBJECT_TYPE* moved = Objects()[0];
     EXPECT_EQ(moved->NumPts, 7);
@@ -97,17 +98,17 @@ TEST_F(CircleTest, ACancelAtAnyGestureEndsTheCommandAndKeepsEarlierCircles) {
     for (const char* cancel : cancels) {
         Start(kVgaMode);
         Run(std::string("choose 8 octagon\nclick 400 300\nclick\nclick\n") + cancel,
-            [] { createCircle(&Si); });
+            [] { createCircle(&shell.Si); });
         ASSERT_EQ(Objects().size(), 1u) << cancel;
-        EXPECT_EQ(Si.TotalActiveObjects, 1) << cancel;
+        EXPECT_EQ(shell.Si.TotalActiveObjects, 1) << cancel;
         // Only the first circle is on the screen: every rubber band is gone.
-        EXPECT_EQ(session->CountColor(100, 100, 300, 250, Si.ObjectColor), 0) << cancel;
-        EXPECT_GT(session->CountColor(390, 290, 410, 310, Si.ObjectColor), 0) << cancel;
+        EXPECT_EQ(session->CountColor(100, 100, 300, 250, shell.Si.ObjectColor), 0) << cancel;
+        EXPECT_GT(session->CountColor(390, 290, 410, 310, shell.Si.ObjectColor), 0) << cancel;
     }
 }
 
 TEST_F(CircleTest, DismissingTheStepChoiceEndsTheCommandAtOnce) {
-    Run("click 600 400\n", [] { createCircle(&Si); });
+    Run("click 600 400\n", [] { createCircle(&shell.Si); });
     EXPECT_TRUE(Objects().empty());
     EXPECT_FALSE(Showed("LFT-Center of Circle, RIT-Cancel"));
 }
@@ -116,9 +117,9 @@ TEST_F(CircleTest, WithoutASlotTheNextCircleIsOffered) {
     LimitHeapTo(0);
     Run(std::string("choose 3 triangle\nclick 300 300\nclick\nclick\n") + kNoMemoryOk +
             "click right 100 100\n",
-        [] { createCircle(&Si); });
+        [] { createCircle(&shell.Si); });
     EXPECT_TRUE(Objects().empty());
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
     std::vector<std::string> statuses = Statuses();
     ASSERT_GE(statuses.size(), 2u);
     EXPECT_EQ(statuses[statuses.size() - 2], "Creating new Circle");
@@ -130,10 +131,10 @@ TEST_F(CircleTest, AFailedCreationLowersTheCountAgainAndGoesOn) {
     LimitHeapTo(sizeof(OBJECT_TYPE*));
     Run(std::string("choose 3 triangle\nclick 300 300\nclick\nclick\n") + kNoMemoryOk +
             "click right 100 100\n",
-        [] { createCircle(&Si); });
-    EXPECT_EQ(Si.TotalObjects, 1);
-    EXPECT_EQ(Si.ObjectList[0], nullptr);
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+        [] { createCircle(&shell.Si); });
+    EXPECT_EQ(shell.Si.TotalObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0], nullptr);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
     EXPECT_EQ(Statuses().back(), "LFT-Center of Circle, RIT-Cancel");
 }
 
@@ -141,7 +142,7 @@ TEST_F(BoxTest, ABoxStaysSquareAndIsCentredOnTheFinalClick) {
     // The size gesture starts with the pointer on (204, 254); a move of (20, 36)
     // grows a box by 20 both ways.
     Run("click 200 250\nmove 224 290\nclick\nmove 450 300\nclick\nclick right\n",
-        [] { createBoxOrRect(&Si, 1); });
+        [] { createBoxOrRect(&shell.Si, 1); });
     ASSERT_EQ(Objects().size(), 1u);
     OBJECT_TYPE* ob = Objects()[0];
     ExpectFreshFlatObject(ob, POLYGON_OBJECT);
@@ -150,14 +151,14 @@ TEST_F(BoxTest, ABoxStaysSquareAndIsCentredOnTheFinalClick) {
     EXPECT_EQ(ScreenPoints(ob), expected);
     EXPECT_EQ(ob->vPts[2].x, 464.0f);
     EXPECT_EQ(ob->vPts[2].y, 314.0f);
-    EXPECT_EQ(Pixel(450, 286), Si.ObjectColor);
+    EXPECT_EQ(Pixel(450, 286), shell.Si.ObjectColor);
     EXPECT_TRUE(Showed("Creating new BOX"));
-    EXPECT_EQ(session->CountColor(180, 230, 220, 270, Si.ObjectColor), 0) << "no band left";
+    EXPECT_EQ(session->CountColor(180, 230, 220, 270, shell.Si.ObjectColor), 0) << "no band left";
 }
 
 TEST_F(BoxTest, ARectangleTakesAnyProportions) {
     Run("click 200 250\nmove 234 264\nclick\nmove 400 300\nclick\nclick right\n",
-        [] { createBoxOrRect(&Si, 0); });
+        [] { createBoxOrRect(&shell.Si, 0); });
     ASSERT_EQ(Objects().size(), 1u);
     std::vector<std::pair<int, int>> expected = {
         {381, 291}, {419, 291}, {419, 309}, {381, 309}, {381, 291}};
@@ -167,7 +168,7 @@ TEST_F(BoxTest, ARectangleTakesAnyProportions) {
 }
 
 TEST_F(BoxTest, ARectangleAcceptedWithoutMovingIsEightByEightAroundTheClick) {
-    Run("click 150 150\nclick\nclick\nclick right\n", [] { createBoxOrRect(&Si, 0); });
+    Run("click 150 150\nclick\nclick\nclick right\n", [] { createBoxOrRect(&shell.Si, 0); });
     ASSERT_EQ(Objects().size(), 1u);
     std::vector<std::pair<int, int>> expected = {
         {146, 146}, {154, 146}, {154, 154}, {146, 154}, {146, 146}};
@@ -182,27 +183,28 @@ TEST_F(BoxTest, ACancelAtAnyGestureEndsTheCommandAndKeepsEarlierBoxes) {
     };
     for (const char* cancel : cancels) {
         Start(kVgaMode);
-        Run(std::string("click 400 300\nclick\nclick\n") + cancel, [] { createBoxOrRect(&Si, 1); });
+        Run(std::string("click 400 300\nclick\nclick\n") + cancel,
+            [] { createBoxOrRect(&shell.Si, 1); });
         ASSERT_EQ(Objects().size(), 1u) << cancel;
-        EXPECT_EQ(session->CountColor(100, 100, 300, 250, Si.ObjectColor), 0) << cancel;
-        EXPECT_EQ(Pixel(396, 296), Si.ObjectColor) << cancel;
+        EXPECT_EQ(session->CountColor(100, 100, 300, 250, shell.Si.ObjectColor), 0) << cancel;
+        EXPECT_EQ(Pixel(396, 296), shell.Si.ObjectColor) << cancel;
     }
 }
 
 TEST_F(BoxTest, WithoutASlotTheCommandEnds) {
     LimitHeapTo(0);
     Run(std::string("click 300 300\nclick\nclick\n") + kNoMemoryOk,
-        [] { createBoxOrRect(&Si, 1); });
+        [] { createBoxOrRect(&shell.Si, 1); });
     EXPECT_TRUE(Objects().empty());
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
 }
 
 TEST_F(BoxTest, AFailedCreationLowersTheCountAgainAndOffersTheNextBox) {
     LimitHeapTo(sizeof(OBJECT_TYPE*));
     Run(std::string("click 300 300\nclick\nclick\n") + kNoMemoryOk + "click right 100 100\n",
-        [] { createBoxOrRect(&Si, 1); });
+        [] { createBoxOrRect(&shell.Si, 1); });
     EXPECT_TRUE(Objects().empty());
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
     EXPECT_EQ(Statuses().back(), "LFT-Center of box, RIT-Cancel");
 }
 

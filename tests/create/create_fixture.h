@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/datamodel.h"
 #include "commands/create.h"
 #include "platform/heap.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "support/headless_session.h"
@@ -45,9 +46,9 @@ class CreateTest : public testing::Test {
 
     // The program keeps its object list for good; a test lets go of it.
     void ReleaseDrawing() {
-        if (session && Si.TotalObjects > 0) DestroyAllObjects();
-        farfree(Si.ObjectList);
-        Si = SYSINFO_TYPE{};
+        if (session && shell.Si.TotalObjects > 0) DestroyAllObjects();
+        farfree(shell.Si.ObjectList);
+        shell.Si = SYSINFO_TYPE{};
     }
 
     // A fresh PC in the given mode, with the drawing state, colours, layout and
@@ -80,7 +81,7 @@ class CreateTest : public testing::Test {
         // The command was stopped halfway and never released its blocks.
         HeapReleaseAll();
         limit_floor = nullptr;
-        Si = SYSINFO_TYPE{};
+        shell.Si = SYSINFO_TYPE{};
         return requests;
     }
 
@@ -93,8 +94,8 @@ class CreateTest : public testing::Test {
 
     std::vector<OBJECT_TYPE*> Objects() const {
         std::vector<OBJECT_TYPE*> found;
-        for (int i = 0; i < Si.TotalObjects; ++i)
-            if (Si.ObjectList[i] != nullptr) found.push_back(Si.ObjectList[i]);
+        for (int i = 0; i < shell.Si.TotalObjects; ++i)
+            if (shell.Si.ObjectList[i] != nullptr) found.push_back(shell.Si.ObjectList[i]);
         return found;
     }
 
@@ -107,8 +108,8 @@ class CreateTest : public testing::Test {
 
     int Pixel(int x, int y) const { return session->Pixel(x, y); }
     int WorkAreaCount(int color) const {
-        return session->CountColor(WorkAreaTop.x, WorkAreaTop.y, WorkAreaBot.x, WorkAreaBot.y,
-                                   color);
+        return session->CountColor(toolkit.WorkAreaTop.x, toolkit.WorkAreaTop.y,
+                                   toolkit.WorkAreaBot.x, toolkit.WorkAreaBot.y, color);
     }
 };
 

@@ -1,11 +1,12 @@
 #include "create/create_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
 using CreateHandlerTest = CreateTest;
 
 int RunHandler() {
-    return CreateHandler(&Si);
+    return CreateHandler(&shell.Si);
 }
 
 TEST_F(CreateHandlerTest, DoneOrADismissalEndsTheMenuWithTheStatusLineCleared) {
@@ -13,15 +14,16 @@ TEST_F(CreateHandlerTest, DoneOrADismissalEndsTheMenuWithTheStatusLineCleared) {
         const char* end;
         int result;
     };
-    const EndCase cases[] = {{"choose Done\n", 8}, {"click 600 400\n", -2}};
+    const EndCase cases[] = {{"choose Done\n", 8}, {"click 600 400\n", MENU_CANCELLED}};
     for (const EndCase& c : cases) {
         Start(kVgaMode);
         int result = 0;
         Run(std::string("choose Line\nclick right 300 300\n") + c.end,
             [&] { result = RunHandler(); });
         EXPECT_EQ(result, c.result) << c.end;
-        EXPECT_EQ(session->CountColor(0, mstaty, mstatx - 1, getmaxy(), bkColor),
-                  mstatx * (getmaxy() - mstaty + 1))
+        EXPECT_EQ(
+            session->CountColor(0, toolkit.mstaty, toolkit.mstatx - 1, getmaxy(), toolkit.bkColor),
+            toolkit.mstatx * (getmaxy() - toolkit.mstaty + 1))
             << c.end;
     }
 }
@@ -46,7 +48,7 @@ TEST_F(CreateHandlerTest, EveryEntryRunsItsCommandAndComesBackToTheMenu) {
         EXPECT_EQ(Objects()[i]->Ident, kinds[i]) << "object " << i;
         EXPECT_EQ(Objects()[i]->NumPts, counts[i]) << "object " << i;
     }
-    EXPECT_EQ(Si.TotalActiveObjects, 7);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 7);
 }
 
 TEST_F(CreateHandlerTest, HelpShowsItsBoxAndOkRedrawsTheDisplay) {
@@ -57,8 +59,8 @@ TEST_F(CreateHandlerTest, HelpShowsItsBoxAndOkRedrawsTheDisplay) {
     EXPECT_EQ(result, 8);
     // Nothing of the box is left in the work area, and the line was drawn again
     // where the box had covered it.
-    EXPECT_EQ(session->CountColor(WorkAreaTop.x, WorkAreaTop.y, 400, 99, 0),
-              (400 - WorkAreaTop.x + 1) * (99 - WorkAreaTop.y + 1));
+    EXPECT_EQ(session->CountColor(toolkit.WorkAreaTop.x, toolkit.WorkAreaTop.y, 400, 99, 0),
+              (400 - toolkit.WorkAreaTop.x + 1) * (99 - toolkit.WorkAreaTop.y + 1));
     EXPECT_EQ(session->CountColor(20, 100, 620, 100, 15), 601);
 }
 
@@ -79,7 +81,7 @@ TEST_F(CreateHandlerTest, HelpBoxLinesAreThirtyFiveCharactersWide) {
 
 TEST_F(CreateHandlerTest, FiguresAreDrawnInTheObjectColourInCgaMode) {
     Start(kCgaMode);
-    ASSERT_EQ(Si.ObjectColor, 1);
+    ASSERT_EQ(shell.Si.ObjectColor, 1);
     Run("choose Polygon\nchoose Closed\nclick 100 40\nclick 200 40\nclick 150 140\nclick right\n"
         // A move of (10, 26) grows the square by 10 both ways.
         "choose Box\nclick 400 100\nmove 414 130\nclick\nclick\nclick right\n"

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "create/create_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -37,14 +38,14 @@ TEST_F(PaintTest, ThinningKeepsEveryTthSampleAndTheLast) {
     for (const ThinCase& c : cases) {
         Start(kVgaMode);
         Run(std::string("choose ") + c.row + "\n" + kStroke.Script() + "click\nclick right\n",
-            [] { createPaint(&Si); });
+            [] { createPaint(&shell.Si); });
         ASSERT_EQ(Objects().size(), 1u) << c.row;
         OBJECT_TYPE* ob = Objects()[0];
         ExpectFreshFlatObject(ob, POLYGON_OBJECT);
         std::vector<std::pair<int, int>> expected;
         for (int i : c.kept) expected.push_back(kStroke.Sample(i));
         EXPECT_EQ(ScreenPoints(ob), expected) << c.row;
-        EXPECT_EQ(Pixel(133, 306), Si.ObjectColor) << c.row << ": the poly-line is drawn";
+        EXPECT_EQ(Pixel(133, 306), shell.Si.ObjectColor) << c.row << ": the poly-line is drawn";
     }
     EXPECT_TRUE(Showed("LEFT-to toggle brush on/off. RIGHT- done."));
 }
@@ -52,28 +53,31 @@ TEST_F(PaintTest, ThinningKeepsEveryTthSampleAndTheLast) {
 TEST_F(PaintTest, ThinnedSamplesLeaveTheScreenAndUnthinnedOnesStay) {
     // Sample 1 lies on no edge of the thinned poly-line.
     Run("choose 1 in 5  points\n" + kStroke.Script() + "click\nclick right\n",
-        [] { createPaint(&Si); });
+        [] { createPaint(&shell.Si); });
     EXPECT_EQ(Pixel(103, 306), 0);
 
     Start(kVgaMode);
     Run("choose  No  thinning\n" + kStroke.Script() + "click\nclick right\n",
-        [] { createPaint(&Si); });
-    EXPECT_EQ(Pixel(103, 306), Si.ObjectColor);
+        [] { createPaint(&shell.Si); });
+    EXPECT_EQ(Pixel(103, 306), shell.Si.ObjectColor);
 }
 
 TEST_F(PaintTest, DismissingTheThinnerChoicePaintsWithoutThinning) {
-    Run("click 600 400\n" + kStroke.Script() + "click\nclick right\n", [] { createPaint(&Si); });
+    Run("click 600 400\n" + kStroke.Script() + "click\nclick right\n",
+        [] { createPaint(&shell.Si); });
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(Objects()[0]->NumPts, 12);
 }
 
 TEST_F(PaintTest, TwoClicksWithoutMovingMakeOnePointOrTwoEqualOnes) {
-    Run("choose  No  thinning\nclick 200 200\nclick\nclick right\n", [] { createPaint(&Si); });
+    Run("choose  No  thinning\nclick 200 200\nclick\nclick right\n",
+        [] { createPaint(&shell.Si); });
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(ScreenPoints(Objects()[0]), (std::vector<std::pair<int, int>>{{200, 200}}));
 
     Start(kVgaMode);
-    Run("choose 1 in 20 points\nclick 200 200\nclick\nclick right\n", [] { createPaint(&Si); });
+    Run("choose 1 in 20 points\nclick 200 200\nclick\nclick right\n",
+        [] { createPaint(&shell.Si); });
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(ScreenPoints(Objects()[0]),
               (std::vector<std::pair<int, int>>{{200, 200}, {200, 200}}));
@@ -83,11 +87,12 @@ TEST_F(PaintTest, ARightClickWhilePaintingWipesTheStrokeAndTurnsTheBrushOff) {
     const Zigzag second{300, 200, 4};
     Run("choose  No  thinning\n" + kStroke.Script() + "click right\n" + second.Script() +
             "click\nclick right\n",
-        [] { createPaint(&Si); });
+        [] { createPaint(&shell.Si); });
     ASSERT_EQ(Objects().size(), 1u);
     EXPECT_EQ(Objects()[0]->NumPts, 4);
     EXPECT_EQ(Objects()[0]->sPts[0].x, 300);
-    EXPECT_EQ(session->CountColor(90, 290, 140, 310, Si.ObjectColor), 0) << "the wiped stroke";
+    EXPECT_EQ(session->CountColor(90, 290, 140, 310, shell.Si.ObjectColor), 0)
+        << "the wiped stroke";
 }
 
 TEST_F(PaintTest, AStrokeStopsAtTheSizeLimitOfOneObject) {
@@ -97,7 +102,7 @@ TEST_F(PaintTest, AStrokeStopsAtTheSizeLimitOfOneObject) {
             "move " + std::to_string(10 + i % 600) + " " + std::to_string(30 + i / 600) + "\n";
     }
     // The stroke is over: the next left click starts another one.
-    Run(script + "click 300 400\nclick\nclick right\n", [] { createPaint(&Si); });
+    Run(script + "click 300 400\nclick\nclick right\n", [] { createPaint(&shell.Si); });
     ASSERT_EQ(Objects().size(), 2u);
     EXPECT_EQ(Objects()[0]->NumPts, kMaxObjectPoints);
     EXPECT_EQ(Objects()[1]->NumPts, 1);
@@ -106,11 +111,11 @@ TEST_F(PaintTest, AStrokeStopsAtTheSizeLimitOfOneObject) {
 
 TEST_F(PaintTest, RunningOutOfMemoryWhileStrokingKeepsWhatWasPainted) {
     const std::string four_samples = "choose  No  thinning\n" + Zigzag{100, 300, 4}.Script();
-    uint64_t requests = RequestsBeforeWaiting(four_samples, [] { createPaint(&Si); });
+    uint64_t requests = RequestsBeforeWaiting(four_samples, [] { createPaint(&shell.Si); });
     Start(kVgaMode);
     HeapFailNth(requests + 1);  // the fifth sample
     Run(four_samples + "move 150 350\n" + kNoMemoryOk + "click right 400 400\n",
-        [] { createPaint(&Si); });
+        [] { createPaint(&shell.Si); });
     ASSERT_EQ(Objects().size(), 1u);
     std::vector<std::pair<int, int>> expected;
     for (int i = 0; i < 4; ++i) expected.push_back(kStroke.Sample(i));
@@ -119,10 +124,10 @@ TEST_F(PaintTest, RunningOutOfMemoryWhileStrokingKeepsWhatWasPainted) {
 
 TEST_F(PaintTest, RunningOutOfMemoryAtTheStartOfAStrokeEndsTheCommand) {
     const std::string choice = "choose 1 in 5  points\n";
-    uint64_t requests = RequestsBeforeWaiting(choice, [] { createPaint(&Si); });
+    uint64_t requests = RequestsBeforeWaiting(choice, [] { createPaint(&shell.Si); });
     Start(kVgaMode);
     HeapFailNth(requests + 1);
-    Run(choice + "click 100 300\n" + kNoMemoryOk, [] { createPaint(&Si); });
+    Run(choice + "click 100 300\n" + kNoMemoryOk, [] { createPaint(&shell.Si); });
     EXPECT_TRUE(Objects().empty());
 }
 
@@ -130,19 +135,19 @@ TEST_F(PaintTest, WithoutASlotWhenAStrokeEndsTheCommandEnds) {
     // Three samples fit, a slot for the object does not.
     LimitHeapTo(3 * sizeof(VIEW_COORD_TYPE) + sizeof(OBJECT_TYPE*) - 1);
     Run("choose  No  thinning\n" + Zigzag{100, 300, 3}.Script() + "click\n" + kNoMemoryOk,
-        [] { createPaint(&Si); });
+        [] { createPaint(&shell.Si); });
     EXPECT_TRUE(Objects().empty());
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
 }
 
 TEST_F(PaintTest, AFailedCreationLosesTheStrokeAndTheBrushGoesOn) {
     LimitHeapTo(3 * sizeof(VIEW_COORD_TYPE) + sizeof(OBJECT_TYPE*));
     Run("choose  No  thinning\n" + Zigzag{100, 300, 3}.Script() + "click\n" + kNoMemoryOk +
             "click right 400 400\n",
-        [] { createPaint(&Si); });
+        [] { createPaint(&shell.Si); });
     EXPECT_TRUE(Objects().empty());
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
-    EXPECT_EQ(Si.TotalObjects, 1);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 1);
 }
 
 }  // namespace

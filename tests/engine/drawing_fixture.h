@@ -1,5 +1,5 @@
 // A drawing on a fresh headless VGA screen with the work area laid out, for the
-// engine and object-list tests. Objects made here live in Si's object list and
+// engine and object-list tests. Objects made here live in shell.Si's object list and
 // are released after each test, which also checks that no heap block leaked.
 #pragma once
 
@@ -7,11 +7,13 @@
 
 #include <vector>
 
+#include "base/datamodel.h"
 #include "engine/objops.h"
 #include "platform/bgi.h"
 #include "platform/heap.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
+#include "shell/shell.h"
 #include "support/headless_session.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
@@ -26,29 +28,14 @@ class DrawingTest : public ::testing::Test {
         HeapSetLimit(0);
         baseline_blocks_ = HeapGetStats().live_blocks;
         session_.StartGraphics();
-        graf = {};
-        graf.Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
-        graf.MaxColor = static_cast<int16_t>(getmaxcolor());
-        graf.Driver = VGA;
-        graf.Mode = VGAHI;
-        InizMenuDriver(&graf);
+        StartDrawingSession(VGA, VGAHI);
         ASSERT_EQ(initmouse(), 1);
-        Si = {};
-        Si.ObjectColor = 15;
-        Si.MenuColor = 15;
-        Si.BkColor = 0;
-        Si.ErrorColor = 12;
-        Si.MenuBkColor = 7;
-        Si.ObjectSelectColor = 11;
-        Si.ShowMousePos = 0;
     }
 
     void TearDown() override {
         HeapFailNth(0);
         HeapSetLimit(0);
-        for (int i = 0; i < Si.TotalObjects; ++i) DestroyObject(&Si.ObjectList[i]);
-        farfree(Si.ObjectList);
-        Si = {};
+        ResetProgram();
         EXPECT_EQ(HeapGetStats().live_blocks, baseline_blocks_) << "heap blocks leaked";
     }
 
@@ -57,34 +44,35 @@ class DrawingTest : public ::testing::Test {
     int Add(int ident, const std::vector<VIEW_COORD_TYPE>& pts) {
         const int slot = GetObjectIndex();
         EXPECT_GE(slot, 0);
-        EXPECT_EQ(
-            CreateObject(&Si.ObjectList[slot], ident, static_cast<int>(pts.size()), 0, OP_CREATE),
-            1);
-        InizObject(Si.ObjectList[slot], static_cast<int>(pts.size()), pts.data());
+        EXPECT_EQ(CreateObject(&shell.Si.ObjectList[slot], ident, static_cast<int>(pts.size()), 0,
+                               OP_CREATE),
+                  1);
+        InizObject(shell.Si.ObjectList[slot], static_cast<int>(pts.size()), pts.data());
         return slot;
     }
 
     // A new object with exact 3-D points.
     int Add3d(int ident, const std::vector<VECTOR3D_TYPE>& pts) {
         const int slot = GetObjectIndex();
-        OBJECT_TYPE** at = &Si.ObjectList[slot];
+        OBJECT_TYPE** at = &shell.Si.ObjectList[slot];
         EXPECT_EQ(CreateObject(at, ident, static_cast<int>(pts.size()), 0, OP_CREATE), 1);
         for (size_t i = 0; i < pts.size(); ++i) {
             (*at)->vPts[i] = pts[i];
             MapToScreen(&(*at)->vPts[i], &(*at)->sPts[i]);
         }
         CenterMinMaxObject(*at);
-        DrawObject(*at, Si.ObjectColor);
+        DrawObject(*at, shell.Si.ObjectColor);
         return slot;
     }
 
-    OBJECT_TYPE*& Slot(int i) { return Si.ObjectList[i]; }
+    OBJECT_TYPE*& Slot(int i) { return shell.Si.ObjectList[i]; }
 
     // Objects in the list that are not erased: what TotalActiveObjects must say.
     static int ShownObjects() {
         int n = 0;
-        for (int i = 0; i < Si.TotalObjects; ++i)
-            if (Si.ObjectList[i] != nullptr && Si.ObjectList[i]->Operation != OP_ERASED) ++n;
+        for (int i = 0; i < shell.Si.TotalObjects; ++i)
+            if (shell.Si.ObjectList[i] != nullptr && shell.Si.ObjectList[i]->Operation != OP_ERASED)
+                ++n;
         return n;
     }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -20,14 +21,14 @@ class OutOfMemory : public DrawingTest {
 
     // The drawing after a failure: counts true and the old object on the screen.
     void ExpectDrawingIntact(int objects) {
-        EXPECT_EQ(Si.TotalActiveObjects, ShownObjects());
+        EXPECT_EQ(shell.Si.TotalActiveObjects, ShownObjects());
         EXPECT_EQ(ShownObjects(), objects);
-        EXPECT_EQ(Pixel(150, 100), Si.ObjectColor) << "the drawing was redrawn";
+        EXPECT_EQ(Pixel(150, 100), shell.Si.ObjectColor) << "the drawing was redrawn";
     }
 
     void SetUp() override {
         DrawingTest::SetUp();
-        Si.ObjectColor = 14;
+        shell.Si.ObjectColor = 14;
         existing_ = Add(LINE_OBJECT, {{100, 100}, {200, 100}});
     }
 
@@ -39,8 +40,8 @@ class OutOfMemory : public DrawingTest {
 int MakeLikeACreateTool() {
     const int slot = GetObjectIndex();
     if (slot < 0) return 0;
-    if (!CreateObject(&Si.ObjectList[slot], POLYGON_OBJECT, 3, 0, OP_CREATE)) {
-        --Si.TotalActiveObjects;
+    if (!CreateObject(&shell.Si.ObjectList[slot], POLYGON_OBJECT, 3, 0, OP_CREATE)) {
+        --shell.Si.TotalActiveObjects;
         return 0;
     }
     return 1;
@@ -49,21 +50,21 @@ int MakeLikeACreateTool() {
 TEST_F(OutOfMemory, CreateFailsInTheListTheRecordOrEitherArray) {
     // The list cannot grow.
     FailNth(1, MakeLikeACreateTool);
-    EXPECT_EQ(Si.TotalObjects, 1) << "list unchanged";
+    EXPECT_EQ(shell.Si.TotalObjects, 1) << "list unchanged";
     ExpectDrawingIntact(1);
     // The list grew, then the record, the screen points or the 3-D points fail
     // (from the second round on, the empty slot is taken without growing).
     for (uint64_t n : {2, 1, 2, 3}) {
         FailNth(n, MakeLikeACreateTool);
-        EXPECT_EQ(Si.TotalObjects, 2);
+        EXPECT_EQ(shell.Si.TotalObjects, 2);
         EXPECT_EQ(Slot(1), nullptr) << "the slot stays empty";
         ExpectDrawingIntact(1);
     }
     HeapFailNth(4);
     EXPECT_EQ(MakeLikeACreateTool(), 1);
     HeapFailNth(0);
-    EXPECT_EQ(Si.TotalObjects, 2);
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
+    EXPECT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
 }
 
 TEST_F(OutOfMemory, TransformsLeaveTheObjectAsItWas) {
@@ -93,14 +94,14 @@ TEST_F(OutOfMemory, TransformsLeaveTheObjectAsItWas) {
 TEST_F(OutOfMemory, FailedCopyLeavesItsSlotEmpty) {
     // An empty slot to copy into, as a failed command leaves one.
     ASSERT_EQ(GetObjectIndex(), 1);
-    --Si.TotalActiveObjects;
+    --shell.Si.TotalActiveObjects;
     // Requests: the copy's record and arrays, then the moved version's.
     for (uint64_t n = 1; n <= 6; ++n) {
         FailNth(n, [&] {
             const int slot = GetObjectIndex();
             if (CopyObject(Slot(existing_), &Slot(slot), 10, 10, 0)) return 1;
             EXPECT_EQ(Slot(slot), nullptr);
-            --Si.TotalActiveObjects;
+            --shell.Si.TotalActiveObjects;
             return 0;
         });
         ExpectDrawingIntact(1);
@@ -111,7 +112,7 @@ TEST_F(OutOfMemory, FailedCopyLeavesItsSlotEmpty) {
     EXPECT_EQ(CopyObject(Slot(existing_), &Slot(slot), 10, 10, 0), 1);
     HeapFailNth(0);
     EXPECT_EQ(Slot(slot)->Undo, nullptr);
-    EXPECT_EQ(Si.TotalActiveObjects, ShownObjects());
+    EXPECT_EQ(shell.Si.TotalActiveObjects, ShownObjects());
 }
 
 TEST_F(OutOfMemory, SpinWithoutHistoryKeepsTheProfile) {
@@ -143,7 +144,7 @@ TEST_F(OutOfMemory, GetObjectIndexWithoutRoomReportsAndChangesNothing) {
     EXPECT_EQ(GetObjectIndex(), -1);
     HeapSetLimit(0);
     EXPECT_EQ(session_.PendingActions(), 0u);
-    EXPECT_EQ(Si.TotalObjects, 1);
+    EXPECT_EQ(shell.Si.TotalObjects, 1);
     ExpectDrawingIntact(1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/circle.h"
 #include "engine/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(Render, LinesAreClippedAtTheWorkAreaEdges) {
     Add(LINE_OBJECT, {{100, 100}, {-50, 100}});
     EXPECT_EQ(Pixel(4, 100), 15);
     EXPECT_EQ(Pixel(3, 100), 0);
-    EXPECT_EQ(getcolor(), Si.ObjectColor);
+    EXPECT_EQ(getcolor(), shell.Si.ObjectColor);
 }
 
 TEST_F(Render, PolygonsCloseOnlyWhenTheLastPointRepeatsTheFirst) {
@@ -49,7 +50,7 @@ TEST_F(Render, PointsAreSinglePixelsAndUnknownKindsAreNotDrawn) {
     const int odd = Add(4, {{300, 300}, {400, 300}});
     EXPECT_EQ(session_.CountColor(4, 18, 635, 451, 15), lit);
     EXPECT_EQ(Slot(odd)->Ident, 4);
-    EXPECT_EQ(Si.TotalActiveObjects, 2) << "kept and counted all the same";
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2) << "kept and counted all the same";
 }
 
 TEST_F(Render, SpunLineShowsRingsAndClosedMeridians) {

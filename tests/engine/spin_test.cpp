@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(Spin, RingCountsFollowTheStepAndNeverFallBelowOne) {
         EXPECT_EQ(std::memcmp(spun->vPts, profile->vPts, 2 * sizeof(VECTOR3D_TYPE)), 0)
             << "ring 0 is the profile";
         DestroyObject(&Slot(slot));
-        --Si.TotalActiveObjects;
+        --shell.Si.TotalActiveObjects;
     }
 }
 

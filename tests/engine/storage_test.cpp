@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ TEST_F(Storage, EraseKeepsSlotHistoryAndCountsAndWipesTheImage) {
     EXPECT_EQ(Slot(slot)->Operation, OP_ERASED);
     EXPECT_NE(Slot(slot)->Undo, nullptr);
     EXPECT_EQ(Pixel(150, 210), 0);
-    EXPECT_EQ(Si.TotalObjects, 1);
-    EXPECT_EQ(Si.TotalActiveObjects, 1) << "the Erase menu adjusts the count, not DeleteObject";
+    EXPECT_EQ(shell.Si.TotalObjects, 1);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1)
+        << "the Erase menu adjusts the count, not DeleteObject";
     DeleteObject(nullptr);
 }
 
@@ -125,13 +127,13 @@ TEST_F(Storage, MoveMoveUndoUndoEndsAsAfterTheSecondMove) {
 }
 
 TEST_F(Storage, UndoWithoutHistoryReportsAndRedrawsInWhite) {
-    Si.ObjectColor = 2;
+    shell.Si.ObjectColor = 2;
     const int slot = Add(LINE_OBJECT, {{100, 300}, {200, 300}});
     EXPECT_EQ(Pixel(150, 300), 2);
     OBJECT_TYPE* ob = Slot(slot);
     EXPECT_EQ(UndoObject(ob), ob);
     EXPECT_EQ(session_.LastStatus(), "Cannot UNDO this object");
-    EXPECT_EQ(session_.LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(session_.LastStatusColor(), shell.Si.ErrorColor);
     EXPECT_EQ(Pixel(150, 300), 15);
     EXPECT_EQ(UndoObject(nullptr), nullptr);
 }
@@ -150,7 +152,7 @@ TEST_F(Storage, ZeroOffsetCopyIsAnIndependentFreshObjectOnTheSource) {
     EXPECT_EQ(std::memcmp(c->sPts, Slot(source)->sPts, 3 * sizeof(VIEW_COORD_TYPE)), 0);
     EXPECT_EQ(c->sMin.x, Slot(source)->sMin.x);
     EXPECT_EQ(c->sMax.y, Slot(source)->sMax.y);
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
 }
 
 TEST_F(Storage, CopyOfASpunObjectMovesOnlyTheWeightedAxisEnd) {

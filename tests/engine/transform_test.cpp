@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ TEST_F(Transform, RepeatedMovesStartFromFloatsNotFromPixels) {
 }
 
 TEST_F(Transform, NewVersionIsWhiteAndTheOldImageWiped) {
-    Si.ObjectColor = 3;
+    shell.Si.ObjectColor = 3;
     const int slot = Add(LINE_OBJECT, {{100, 300}, {200, 300}});
     EXPECT_EQ(Pixel(150, 300), 3);
     ASSERT_EQ(TranslateObject(&Slot(slot), 0, 5, 0), 1);
     EXPECT_EQ(Pixel(150, 300), 0);
     EXPECT_EQ(Pixel(150, 305), 15);
-    RedrawDisplay(Si.ObjectColor);
+    RedrawDisplay(shell.Si.ObjectColor);
     EXPECT_EQ(Pixel(150, 305), 3);
 }
 

@@ -4,6 +4,7 @@
 
 #include "commands/objects.h"
 #include "files/menu_session.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -16,13 +17,14 @@ class EraseMenu : public MenuSession {
     void SetUp() override {
         Start();
         first = MakeLine(100, 100, 200, 200);
-        ASSERT_EQ(TranslateObject(&Si.ObjectList[first], 10.0f, 0.0f, 0.0f), 1);  // has history
+        ASSERT_EQ(TranslateObject(&shell.Si.ObjectList[first], 10.0f, 0.0f, 0.0f),
+                  1);  // has history
         second = MakeObject(POLYGON_OBJECT, {{300, 100}, {400, 100}, {400, 150}, {300, 100}});
     }
 
     int Handle(const std::string& script) {
         int result = -99;
-        Run(script, [&] { result = EraseHandler(&Si); });
+        Run(script, [&] { result = EraseHandler(&shell.Si); });
         return result;
     }
 
@@ -31,34 +33,34 @@ class EraseMenu : public MenuSession {
 };
 
 TEST_F(EraseMenu, EraseAllKeepsObjectsAndHistoryForUnerase) {
-    OBJECT_TYPE* history = Si.ObjectList[first]->Undo;
+    OBJECT_TYPE* history = shell.Si.ObjectList[first]->Undo;
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(Handle(std::string("choose Erase ALL\n") + kYes), 0);
 
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
-    EXPECT_EQ(Si.TotalObjects, 2);
-    EXPECT_EQ(Si.ObjectList[first]->Operation, OP_ERASED);
-    EXPECT_EQ(Si.ObjectList[second]->Operation, OP_ERASED);
-    EXPECT_EQ(Si.ObjectList[first]->Undo, history);
-    EXPECT_EQ(session->CountColor(4, 18, 635, 451, Si.ObjectColor), 0);  // wiped
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.ObjectList[first]->Operation, OP_ERASED);
+    EXPECT_EQ(shell.Si.ObjectList[second]->Operation, OP_ERASED);
+    EXPECT_EQ(shell.Si.ObjectList[first]->Undo, history);
+    EXPECT_EQ(session->CountColor(4, 18, 635, 451, shell.Si.ObjectColor), 0);  // wiped
 
-    Run("click 150 150\nclick 150 150\n", [] { objectsUnerase(&Si); });
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
-    EXPECT_EQ(Si.ObjectList[first]->Undo, history);
-    EXPECT_NE(Si.ObjectList[second]->Operation, OP_ERASED);
+    Run("click 150 150\nclick 150 150\n", [] { objectsUnerase(&shell.Si); });
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
+    EXPECT_EQ(shell.Si.ObjectList[first]->Undo, history);
+    EXPECT_NE(shell.Si.ObjectList[second]->Operation, OP_ERASED);
 }
 
 TEST_F(EraseMenu, QuestionsAreAskedInTheWarningColours) {
     SetErrorColors();
-    const int warning_prompt = promptColor;
+    const int warning_prompt = toolkit.promptColor;
     SetStdMenuColors();
-    const int standard_prompt = promptColor;
+    const int standard_prompt = toolkit.promptColor;
     ASSERT_NE(warning_prompt, standard_prompt);
     Handle("choose Erase ALL\nchoose [CANCEL]\n");
     Handle("choose Erase ALL & Cleanup\nchoose [ CANCEL ]\n");
     EXPECT_EQ(LastDrawnColour("\xB3 Erase \xB3"), warning_prompt);
     EXPECT_EQ(LastDrawnColour("\xB3** Erase ** \xB3"), warning_prompt);
-    EXPECT_EQ(promptColor, standard_prompt) << "standard colours again after the answer";
+    EXPECT_EQ(toolkit.promptColor, standard_prompt) << "standard colours again after the answer";
 }
 
 struct UntouchedCase {
@@ -70,11 +72,11 @@ class EraseRefused : public EraseMenu, public testing::WithParamInterface<Untouc
 
 TEST_P(EraseRefused, LeavesTheDrawingAndCountsUntouched) {
     Handle(GetParam().script);
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
-    EXPECT_EQ(Si.TotalObjects, 2);
-    EXPECT_NE(Si.ObjectList[first]->Operation, OP_ERASED);
-    EXPECT_NE(Si.ObjectList[second]->Operation, OP_ERASED);
-    EXPECT_NE(Si.ObjectList[first]->Undo, nullptr);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
+    EXPECT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_NE(shell.Si.ObjectList[first]->Operation, OP_ERASED);
+    EXPECT_NE(shell.Si.ObjectList[second]->Operation, OP_ERASED);
+    EXPECT_NE(shell.Si.ObjectList[first]->Undo, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EraseMenu, CleanupIsOfferedWhenEveryObjectIsErasedAndLeavesNothingToUnerase) {
     Handle(std::string("choose Erase ALL\n") + kYes);
-    ASSERT_EQ(Si.TotalActiveObjects, 0);
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 0);
     EXPECT_EQ(Handle(std::string("choose Erase ALL & Cleanup\n") + kCleanYes), 1);
-    EXPECT_EQ(Si.TotalObjects, 0);
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
     EXPECT_EQ(session->LastStatus(), "All Objects erased and memory freed");
-    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
-    Run("", [] { objectsUnerase(&Si); });
+    EXPECT_EQ(session->LastStatusColor(), shell.Si.ErrorColor);
+    Run("", [] { objectsUnerase(&shell.Si); });
     EXPECT_EQ(session->LastStatus(), "No objects in erase queue");
 }
 
@@ -119,7 +121,7 @@ TEST_P(EraseWithNothing, SaysSoAndClosesTheMenu) {
     const int sounds = ErrorSounds();
     Handle(std::string("choose ") + c.entry + "\n");
     EXPECT_EQ(session->LastStatus(), c.message);
-    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(session->LastStatusColor(), shell.Si.ErrorColor);
     EXPECT_EQ(ErrorSounds(), sounds + 1);
 }
 
@@ -138,22 +140,22 @@ TEST_F(EraseMenu, EraseObjectsOneByOneUntilNoneIsLeft) {
         "click 150 150\nclick right\n"    // picked, then kept
         "click 150 150\nclick 150 150\n"  // picked, then deleted
         "click 350 120\nclick 350 120\n");
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
-    EXPECT_EQ(Si.TotalObjects, 2);
-    EXPECT_EQ(Si.ObjectList[first]->Operation, OP_ERASED);
-    EXPECT_NE(Si.ObjectList[first]->Undo, nullptr);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.ObjectList[first]->Operation, OP_ERASED);
+    EXPECT_NE(shell.Si.ObjectList[first]->Undo, nullptr);
     EXPECT_TRUE(Showed("LEFT-Delete, RIGHT-Abort"));
     EXPECT_EQ(session->LastStatus(), "NO OBJECTS to select");
     EXPECT_EQ(session->LastStatusColor(), 15);
-    EXPECT_EQ(session->CountColor(4, 18, 635, 451, Si.ObjectColor), 0);  // empty work area
+    EXPECT_EQ(session->CountColor(4, 18, 635, 451, shell.Si.ObjectColor), 0);  // empty work area
 }
 
 TEST_F(EraseMenu, EraseObjectsEndsWhenAPickIsCancelled) {
     Handle("choose Erase Objects\nclick 350 120\nclick 350 120\nclick right\n");
-    EXPECT_EQ(Si.TotalActiveObjects, 1);
-    EXPECT_EQ(Si.ObjectList[second]->Operation, OP_ERASED);
-    EXPECT_NE(Si.ObjectList[first]->Operation, OP_ERASED);
-    EXPECT_GT(session->CountColor(4, 18, 635, 451, Si.ObjectColor), 0);  // redrawn
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[second]->Operation, OP_ERASED);
+    EXPECT_NE(shell.Si.ObjectList[first]->Operation, OP_ERASED);
+    EXPECT_GT(session->CountColor(4, 18, 635, 451, shell.Si.ObjectColor), 0);  // redrawn
     EXPECT_EQ(session->Pixel(350, 100), 0);
 }
 

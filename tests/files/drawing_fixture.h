@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/datamodel.h"
 #include "engine/objops.h"
 #include "files/file.h"
 #include "files/test_dir.h"
@@ -18,9 +19,9 @@
 #include "platform/dosdir.h"
 #include "platform/heap.h"
 #include "platform/pc.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
+#include "support/headless_session.h"
 #include "ui/menu.h"
 
 // Screen sizes by driver: VGA 639 x 479, EGA 639 x 349, CGA 639 x 199.
@@ -37,35 +38,20 @@ inline void StartScreen(ScreenMode screen) {
     int mode = screen.mode;
     initgraph(&driver, &mode, "");
     ASSERT_EQ(graphresult(), grOk);
-    graf.Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
-    graf.MaxColor = static_cast<int16_t>(getmaxcolor());
-    graf.Driver = static_cast<int16_t>(driver);
-    graf.Mode = static_cast<int16_t>(mode);
-    Si.ObjectColor = 15;
-    Si.MenuColor = 15;
-    Si.BkColor = 0;
-    Si.ErrorColor = 12;
-    Si.MenuBkColor = 7;
-    Si.ObjectSelectColor = driver == CGA ? 15 : 11;
-    Si.ShowMousePos = 1;
-    SetNormalMenu(driver == CGA ? 0 : 1);
-    SetStdMenuColors();
-    InizMenuDriver(&graf);
+    StartDrawingSession(screen.driver, screen.mode);
 }
 
 // Releases every object and the slot array, so each test starts from nothing.
 inline void ReleaseDrawing() {
     DestroyAllObjects();
-    farfree(Si.ObjectList);
-    Si.ObjectList = nullptr;
-    Si.TotalObjects = 0;
-    Si.TotalActiveObjects = 0;
+    ReleaseObjectList();
 }
 
 inline int NonErasedObjects() {
     int count = 0;
-    for (int i = 0; i < Si.TotalObjects; ++i) {
-        if (Si.ObjectList[i] != nullptr && Si.ObjectList[i]->Operation != OP_ERASED) ++count;
+    for (int i = 0; i < shell.Si.TotalObjects; ++i) {
+        if (shell.Si.ObjectList[i] != nullptr && shell.Si.ObjectList[i]->Operation != OP_ERASED)
+            ++count;
     }
     return count;
 }
@@ -74,34 +60,23 @@ inline int NonErasedObjects() {
 inline int MakeObject(int ident, const std::vector<VIEW_COORD_TYPE>& points) {
     const int slot = GetObjectIndex();
     EXPECT_GE(slot, 0);
-    EXPECT_EQ(
-        CreateObject(&Si.ObjectList[slot], ident, static_cast<int>(points.size()), 0, OP_CREATE),
-        1);
-    InizObject(Si.ObjectList[slot], static_cast<int>(points.size()), points.data());
+    EXPECT_EQ(CreateObject(&shell.Si.ObjectList[slot], ident, static_cast<int>(points.size()), 0,
+                           OP_CREATE),
+              1);
+    InizObject(shell.Si.ObjectList[slot], static_cast<int>(points.size()), points.data());
     return slot;
 }
 
 inline void SaveDrawing(const char* name) {
     DosFile* file = DosOpenWrite(name);
     ASSERT_NE(file, nullptr);
-    WriteObjectFile(file, &Si);
+    WriteObjectFile(file, &shell.Si);
 }
 
 inline void LoadDrawing(const char* name) {
     DosFile* file = DosOpenRead(name);
     ASSERT_NE(file, nullptr);
-    ReadObjectFile(file, &Si);
-}
-
-inline const std::string& LastStatus() {
-    return CurrentPC().status_text;
-}
-inline int LastStatusColor() {
-    return CurrentPC().status_color;
-}
-inline void ForgetStatus() {
-    CurrentPC().status_text.clear();
-    CurrentPC().status_color = -1;
+    ReadObjectFile(file, &shell.Si);
 }
 
 // One record of a drawing file, with the values a fresh line would have.
@@ -162,7 +137,11 @@ class DrawingFileTest : public ::testing::Test {
         HeapSetLimit(0);
         DosSetWriteLimit(-1);
         ReleaseDrawing();
-        ForgetStatus();
     }
+    const std::string& LastStatus() const { return session_.LastStatus(); }
+    int LastStatusColor() const { return session_.LastStatusColor(); }
+    void ForgetStatus() { session_.front_end().ForgetStatus(); }
+
+    HeadlessSession session_;
     TestDirectory dir_;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "files/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ FileRecord MovedLineWithHistory() {
 }
 
 void ExpectConsistentDrawing() {
-    EXPECT_EQ(Si.TotalActiveObjects, NonErasedObjects());
-    for (int i = 0; i < Si.TotalObjects; ++i) {
-        const OBJECT_TYPE* ob = Si.ObjectList[i];
+    EXPECT_EQ(shell.Si.TotalActiveObjects, NonErasedObjects());
+    for (int i = 0; i < shell.Si.TotalObjects; ++i) {
+        const OBJECT_TYPE* ob = shell.Si.ObjectList[i];
         if (ob == nullptr) continue;
         EXPECT_GE(ob->NumPts, 1);
         EXPECT_NE(ob->vPts, nullptr);
@@ -67,9 +68,9 @@ class DamagedHeader : public DamagedFile, public ::testing::WithParamInterface<H
 TEST_P(DamagedHeader, IsRefusedBeforeAnythingIsMade) {
     Load(GetParam().bytes);
     EXPECT_EQ(LastStatus(), "Unexpected input error");
-    EXPECT_EQ(LastStatusColor(), Si.ErrorColor);
-    EXPECT_EQ(Si.TotalObjects, 0);
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(LastStatusColor(), shell.Si.ErrorColor);
+    EXPECT_EQ(shell.Si.TotalObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
 }
 
 std::string WithHeader(int16_t maxx, int16_t maxy, int16_t count) {
@@ -104,10 +105,10 @@ class DamagedRecord : public DamagedFile, public ::testing::WithParamInterface<R
 TEST_P(DamagedRecord, IsRefusedAndEarlierObjectsStay) {
     Load(FileBytes().Header(639, 479, 3).Record(GoodLine()).Record(GetParam().record).str());
     EXPECT_EQ(LastStatus(), "Unexpected input error");
-    EXPECT_EQ(LastStatusColor(), Si.ErrorColor);
-    ASSERT_EQ(Si.TotalActiveObjects, 1);
-    EXPECT_EQ(Si.ObjectList[0]->Ident, LINE_OBJECT);
-    EXPECT_EQ(getpixel(150, 100), static_cast<unsigned>(Si.ObjectColor));
+    EXPECT_EQ(LastStatusColor(), shell.Si.ErrorColor);
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0]->Ident, LINE_OBJECT);
+    EXPECT_EQ(getpixel(150, 100), static_cast<unsigned>(shell.Si.ObjectColor));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +150,7 @@ TEST_F(DamagedFile, OddKindsAndCountsThatAreSoundAreRead) {
     unknown.points.resize(1);
     Load(FileBytes().Header(639, 479, 2).Record(spun).Record(unknown).str());
     EXPECT_EQ(LastStatus(), "");
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
 }
 
 TEST_F(DamagedFile, HugeCoordinatesThatRescalingWouldOverflowAreRefused) {
@@ -157,7 +158,7 @@ TEST_F(DamagedFile, HugeCoordinatesThatRescalingWouldOverflowAreRefused) {
     huge.points[1].y = 3.0e38f;
     Load(FileBytes().Header(639, 199, 2).Record(GoodLine()).Record(huge).str());
     EXPECT_EQ(LastStatus(), "Unexpected input error");
-    EXPECT_EQ(Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
 }
 
 TEST_F(DamagedFile, HugeCoordinatesOnTheSameScreenAreKeptAndSaturate) {
@@ -165,21 +166,21 @@ TEST_F(DamagedFile, HugeCoordinatesOnTheSameScreenAreKeptAndSaturate) {
     far_away.points[1] = {3.0e38f, -3.0e38f, 0.0f, 1.0f};
     Load(FileBytes().Header(639, 479, 1).Record(far_away).str());
     EXPECT_EQ(LastStatus(), "");
-    ASSERT_EQ(Si.TotalActiveObjects, 1);
-    EXPECT_EQ(Si.ObjectList[0]->sPts[1].x, 32767);
-    EXPECT_EQ(Si.ObjectList[0]->sPts[1].y, -32768);
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0]->sPts[1].x, 32767);
+    EXPECT_EQ(shell.Si.ObjectList[0]->sPts[1].y, -32768);
 }
 
 TEST_F(DamagedFile, FewerEntriesThanCountedKeepsThoseRead) {
     Load(FileBytes().Header(639, 479, 5).Record(GoodLine()).Record(GoodLine()).str());
     EXPECT_EQ(LastStatus(), "Unexpected input error");
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
 }
 
 TEST_F(DamagedFile, BytesAfterTheLastEntryAreIgnored) {
     Load(FileBytes().Header(639, 479, 1).Record(GoodLine()).Record(GoodLine()).str() + "junk");
     EXPECT_EQ(LastStatus(), "");
-    EXPECT_EQ(Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
 }
 
 TEST_F(DamagedFile, UndoRecordCutInItsPointsIsDroppedWithReadError) {
@@ -189,10 +190,10 @@ TEST_F(DamagedFile, UndoRecordCutInItsPointsIsDroppedWithReadError) {
     bytes.resize(bytes.size() - 20);
     Load(bytes);
     EXPECT_EQ(LastStatus(), "Read error");
-    EXPECT_EQ(LastStatusColor(), Si.ErrorColor);
-    ASSERT_EQ(Si.TotalActiveObjects, 1);
-    EXPECT_EQ(Si.ObjectList[0]->Operation, OP_TRANSLATE);
-    EXPECT_EQ(Si.ObjectList[0]->Undo, nullptr);
+    EXPECT_EQ(LastStatusColor(), shell.Si.ErrorColor);
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0]->Operation, OP_TRANSLATE);
+    EXPECT_EQ(shell.Si.ObjectList[0]->Undo, nullptr);
 }
 
 TEST_F(DamagedFile, UnsoundUndoRecordIsDroppedAndTheObjectStays) {
@@ -200,8 +201,8 @@ TEST_F(DamagedFile, UnsoundUndoRecordIsDroppedAndTheObjectStays) {
     undo.operation = OP_ERASED;  // undoing would bring back an erased object counted as active
     Load(FileBytes().Header(639, 479, 2).Record(MovedLineWithHistory()).Record(undo).str());
     EXPECT_EQ(LastStatus(), "Unexpected input error");
-    ASSERT_EQ(Si.TotalActiveObjects, 1);
-    EXPECT_EQ(Si.ObjectList[0]->Undo, nullptr);
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0]->Undo, nullptr);
 }
 
 // A file cut after any byte: whole entries before the cut are loaded, nothing
@@ -221,7 +222,7 @@ TEST_F(DamagedFile, CutAnywhere) {
         SCOPED_TRACE(length);
         ReleaseDrawing();
         Load(whole.substr(0, length));
-        EXPECT_EQ(Si.TotalActiveObjects, length < first_entry_end ? 0 : 1);
+        EXPECT_EQ(shell.Si.TotalActiveObjects, length < first_entry_end ? 0 : 1);
         const bool cut_in_history_points = length >= first_entry_end + 74 && length < history_end;
         EXPECT_EQ(LastStatus(), cut_in_history_points ? "Read error" : "Unexpected input error");
     }

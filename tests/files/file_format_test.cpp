@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "files/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -75,19 +76,19 @@ TEST_F(DrawingFile, WorkedExampleIsWrittenByteForByte) {
 TEST_F(DrawingFile, WorkedExampleReadsBackAsTheLine) {
     dir_.Write("LINE.CAD", WorkedExampleBytes());
     LoadDrawing("LINE.CAD");
-    ASSERT_EQ(Si.TotalActiveObjects, 1);
-    const OBJECT_TYPE* line = Si.ObjectList[0];
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    const OBJECT_TYPE* line = shell.Si.ObjectList[0];
     EXPECT_EQ(line->Ident, LINE_OBJECT);
     EXPECT_EQ(line->sPts[0].x, 100);
     EXPECT_EQ(line->sPts[1].y, 150);
-    EXPECT_EQ(getpixel(150, 100), static_cast<unsigned>(Si.ObjectColor));  // drawn
+    EXPECT_EQ(getpixel(150, 100), static_cast<unsigned>(shell.Si.ObjectColor));  // drawn
     SaveDrawing("AGAIN.CAD");
     EXPECT_EQ(dir_.Read("AGAIN.CAD"), WorkedExampleBytes());
 }
 
 TEST_F(DrawingFile, MovedLineCarriesItsUndoRecord) {
     const int slot = MakeObject(LINE_OBJECT, {{100, 50}, {200, 150}});
-    ASSERT_EQ(TranslateObject(&Si.ObjectList[slot], 10.0f, 0.0f, 0.0f), 1);
+    ASSERT_EQ(TranslateObject(&shell.Si.ObjectList[slot], 10.0f, 0.0f, 0.0f), 1);
     SaveDrawing("MOVED.CAD");
     const std::string bytes = dir_.Read("MOVED.CAD");
     ASSERT_EQ(bytes.size(), 6u + 106u + 106u);
@@ -103,8 +104,8 @@ TEST_F(DrawingFile, ErasedObjectsAreNotWritten) {
     MakeObject(LINE_OBJECT, {{10, 20}, {30, 40}});
     const int erased = MakeObject(POINT_OBJECT, {{50, 60}});
     MakeObject(POLYGON_OBJECT, {{1, 2}, {3, 4}, {5, 6}});
-    DeleteObject(Si.ObjectList[erased]);
-    --Si.TotalActiveObjects;
+    DeleteObject(shell.Si.ObjectList[erased]);
+    --shell.Si.TotalActiveObjects;
     SaveDrawing("TWO.CAD");
     const std::string bytes = dir_.Read("TWO.CAD");
     EXPECT_EQ(IntAt(bytes, 4), 2);
@@ -120,33 +121,35 @@ TEST_F(DrawingFile, HeaderCountsTheRecordsWritten) {
     ASSERT_GE(GetObjectIndex(), 0);  // handed out, object not made yet
     SaveDrawing("HALF.CAD");
     EXPECT_EQ(IntAt(dir_.Read("HALF.CAD"), 4), 1);
-    --Si.TotalActiveObjects;
+    --shell.Si.TotalActiveObjects;
 }
 
 TEST_F(DrawingFile, EveryKindAndHistoryRoundTripsOnTheSameScreen) {
     MakeObject(POINT_OBJECT, {{5, 7}, {9, 11}, {13, 17}});
     const int line = MakeObject(LINE_OBJECT, {{100, 100}, {300, 120}});
-    ASSERT_EQ(RotateObject(&Si.ObjectList[line], OP_ROTATE_Z, 200.0f, 110.0f, 0.0f, 33.0f), 1);
+    ASSERT_EQ(RotateObject(&shell.Si.ObjectList[line], OP_ROTATE_Z, 200.0f, 110.0f, 0.0f, 33.0f),
+              1);
     const int profile = MakeObject(POLYGON_OBJECT, {{300, 200}, {340, 220}, {330, 260}});
-    ASSERT_EQ(Spin3dObject(&Si.ObjectList[profile], 45.0f, {250, 180}, {250, 300}), 1);
-    ASSERT_EQ(ScaleObject(&Si.ObjectList[profile], 1.5f, 0.5f, 2.0f), 1);
+    ASSERT_EQ(Spin3dObject(&shell.Si.ObjectList[profile], 45.0f, {250, 180}, {250, 300}), 1);
+    ASSERT_EQ(ScaleObject(&shell.Si.ObjectList[profile], 1.5f, 0.5f, 2.0f), 1);
     const int odd = MakeObject(POLYGON_OBJECT, {{20, 30}, {40, 50}});
-    Si.ObjectList[odd]->Ident = 4;  // carried along although it is never drawn
-    const int count = Si.TotalObjects;
+    shell.Si.ObjectList[odd]->Ident = 4;  // carried along although it is never drawn
+    const int count = shell.Si.TotalObjects;
     std::vector<OBJECT_TYPE*> before;
-    for (int i = 0; i < count; ++i) before.push_back(Snapshot(Si.ObjectList[i]));
+    for (int i = 0; i < count; ++i) before.push_back(Snapshot(shell.Si.ObjectList[i]));
 
     SaveDrawing("ALL.CAD");
     DestroyAllObjects();
     LoadDrawing("ALL.CAD");
 
-    ASSERT_EQ(Si.TotalObjects, count);
-    EXPECT_EQ(Si.TotalActiveObjects, count);
+    ASSERT_EQ(shell.Si.TotalObjects, count);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, count);
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
-        ExpectSameFields(Si.ObjectList[i], before[i]);
-        ASSERT_EQ(Si.ObjectList[i]->Undo == nullptr, before[i]->Undo == nullptr);
-        if (before[i]->Undo != nullptr) ExpectSameFields(Si.ObjectList[i]->Undo, before[i]->Undo);
+        ExpectSameFields(shell.Si.ObjectList[i], before[i]);
+        ASSERT_EQ(shell.Si.ObjectList[i]->Undo == nullptr, before[i]->Undo == nullptr);
+        if (before[i]->Undo != nullptr)
+            ExpectSameFields(shell.Si.ObjectList[i]->Undo, before[i]->Undo);
         DestroyObject(&before[i]);
     }
 }
@@ -161,16 +164,16 @@ TEST_F(DrawingFile, ReadObjectsFillEmptySlotsFirstInFileOrder) {
     MakeObject(LINE_OBJECT, {{1, 1}, {2, 2}});
     const int gap = MakeObject(LINE_OBJECT, {{3, 3}, {4, 4}});
     MakeObject(LINE_OBJECT, {{5, 5}, {6, 6}});
-    DestroyObject(&Si.ObjectList[gap]);
-    --Si.TotalActiveObjects;
+    DestroyObject(&shell.Si.ObjectList[gap]);
+    --shell.Si.TotalActiveObjects;
 
     LoadDrawing("TWO.CAD");
 
-    ASSERT_EQ(Si.TotalObjects, 4);
-    EXPECT_EQ(Si.TotalActiveObjects, 4);
-    EXPECT_EQ(Si.ObjectList[1]->Ident, LINE_OBJECT);
-    EXPECT_EQ(Si.ObjectList[1]->sPts[0].x, 100);
-    EXPECT_EQ(Si.ObjectList[3]->Ident, POINT_OBJECT);
+    ASSERT_EQ(shell.Si.TotalObjects, 4);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 4);
+    EXPECT_EQ(shell.Si.ObjectList[1]->Ident, LINE_OBJECT);
+    EXPECT_EQ(shell.Si.ObjectList[1]->sPts[0].x, 100);
+    EXPECT_EQ(shell.Si.ObjectList[3]->Ident, POINT_OBJECT);
 }
 
 struct RescaleCase {
@@ -197,8 +200,8 @@ TEST_P(Rescaling, StretchesYAndComputesBoundsAnew) {
 
     LoadDrawing("SPUN.CAD");
 
-    ASSERT_EQ(Si.TotalActiveObjects, 1);
-    const OBJECT_TYPE* ob = Si.ObjectList[0];
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    const OBJECT_TYPE* ob = shell.Si.ObjectList[0];
     const float scalex = static_cast<float>(getmaxx()) / static_cast<float>(c.file_maxx);
     const float scaley = static_cast<float>(getmaxy()) / static_cast<float>(c.file_maxy);
     EXPECT_EQ(scalex, 1.0f);
@@ -237,7 +240,7 @@ TEST_F(DrawingFile, SameScreenKeepsStoredBoundsAndAxis) {
                    .sAxis = {{9, 10}, {11, 12}}};
     dir_.Write("ODD.CAD", FileBytes().Header(639, 479, 1).Record(odd).str());
     LoadDrawing("ODD.CAD");
-    const OBJECT_TYPE* ob = Si.ObjectList[0];
+    const OBJECT_TYPE* ob = shell.Si.ObjectList[0];
     EXPECT_EQ(ob->sMin.x, 1);
     EXPECT_EQ(ob->sMax.y, 4);
     EXPECT_EQ(ob->vCenter.h, 8.0f);
@@ -248,7 +251,7 @@ TEST_F(DrawingFile, SameScreenKeepsStoredBoundsAndAxis) {
 
 TEST_F(DrawingFile, FailedSaveAtAnyByteKeepsTheOldFile) {
     const int slot = MakeObject(POLYGON_OBJECT, {{10, 10}, {60, 10}, {60, 40}});
-    ASSERT_EQ(TranslateObject(&Si.ObjectList[slot], 5.0f, 5.0f, 0.0f), 1);
+    ASSERT_EQ(TranslateObject(&shell.Si.ObjectList[slot], 5.0f, 5.0f, 0.0f), 1);
     SaveDrawing("FULL.CAD");
     const std::string whole = dir_.Read("FULL.CAD");
     dir_.Write("FULL.CAD", WorkedExampleBytes());
@@ -257,7 +260,7 @@ TEST_F(DrawingFile, FailedSaveAtAnyByteKeepsTheOldFile) {
         DosSetWriteLimit(static_cast<long>(limit));
         SaveDrawing("FULL.CAD");
         EXPECT_EQ(LastStatus(), "File write error") << "limit " << limit;
-        EXPECT_EQ(LastStatusColor(), Si.ErrorColor);
+        EXPECT_EQ(LastStatusColor(), shell.Si.ErrorColor);
         ASSERT_EQ(dir_.Read("FULL.CAD"), WorkedExampleBytes()) << "limit " << limit;
     }
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"FULL.CAD"});
@@ -275,8 +278,8 @@ TEST_F(DrawingFile, RecoveryWithoutObjectsWritesNothing) {
     EXPECT_TRUE(WriteRecoveryDrawing(name, sizeof name));
     EXPECT_STREQ(name, "");
     const int slot = MakeObject(LINE_OBJECT, {{1, 1}, {5, 5}});
-    DeleteObject(Si.ObjectList[slot]);
-    --Si.TotalActiveObjects;
+    DeleteObject(shell.Si.ObjectList[slot]);
+    --shell.Si.TotalActiveObjects;
     EXPECT_TRUE(WriteRecoveryDrawing(name, sizeof name));
     EXPECT_STREQ(name, "");
     EXPECT_TRUE(dir_.Names().empty());
@@ -294,16 +297,16 @@ TEST_F(DrawingFile, RecoveryTakesTheFirstFreeNameAndLoadsBack) {
     EXPECT_STREQ(name, "KORVEL-RECOVERY-3.CAD");
     ReleaseDrawing();
     LoadDrawing("KORVEL-RECOVERY-3.CAD");
-    EXPECT_EQ(Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
 }
 
 // The 3-D command shows a spun object as its profile while it waits for input;
 // a recovery file written then still holds the spun object.
 TEST_F(DrawingFile, RecoveryWritesARelabelledObjectAsItReallyIs) {
     const int slot = MakeObject(POLYGON_OBJECT, {{300, 200}, {340, 220}, {330, 260}});
-    ASSERT_EQ(Spin3dObject(&Si.ObjectList[slot], 90.0f, {250, 180}, {250, 300}), 1);
+    ASSERT_EQ(Spin3dObject(&shell.Si.ObjectList[slot], 90.0f, {250, 180}, {250, 300}), 1);
     SaveDrawing("SPUN.CAD");
-    OBJECT_TYPE* spun = Si.ObjectList[slot];
+    OBJECT_TYPE* spun = shell.Si.ObjectList[slot];
     const int16_t whole = spun->NumPts;
     spun->Ident = POLYGON_OBJECT;  // as the 3-D command shows it
     spun->NumPts = spun->PtsPerSide;

@@ -7,6 +7,7 @@
 #include "files/file.h"
 #include "files/files.h"
 #include "files/menu_session.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class FileMenu : public MenuSession {
 
     char* Pick(const std::string& script) {
         char* result = nullptr;
-        Run(script, [&] { result = GetFilename("*.CAD", "Load Filename ?", &Si); });
+        Run(script, [&] { result = GetFilename("*.CAD", "Load Filename ?", &shell.Si); });
         return result;
     }
 };
@@ -47,7 +48,7 @@ TEST_P(PickerPages, ShowTenNamesAndTheButtonsThatLeadSomewhere) {
     const PageCase& c = GetParam();
     MakeFiles(c.files);
     Run(std::string(c.script) + "click 20 100\n",  // then dismissed
-        [] { EXPECT_EQ(GetFilename("*.CAD", "Load Filename ?", &Si), nullptr); });
+        [] { EXPECT_EQ(GetFilename("*.CAD", "Load Filename ?", &shell.Si), nullptr); });
 
     const std::vector<ShownRow> rows = PopupRows(" [enter new name] ");
     ASSERT_EQ(rows.size(), 16u);
@@ -128,7 +129,7 @@ TEST_P(PickerCancel, GivesNoNameAndSaysSo) {
     MakeFiles(GetParam().files);
     EXPECT_EQ(Pick(GetParam().script), nullptr);
     EXPECT_EQ(session->LastStatus(), "Cancel filename input");
-    EXPECT_EQ(session->LastStatusColor(), Si.MenuColor);
+    EXPECT_EQ(session->LastStatusColor(), shell.Si.MenuColor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,7 +176,7 @@ TEST_P(SaveNames, AreUpperCasedAndGetTheExtensionWhenThereIsNoDot) {
     ASSERT_EQ(mkdir("sub", 0755), 0);
     ASSERT_EQ(mkdir("sub.d", 0755), 0);
     MakeLine(100, 50, 200, 150);
-    Run(std::string("type ") + GetParam().typed + "\nkey Enter\n", [] { fileSave(&Si); });
+    Run(std::string("type ") + GetParam().typed + "\nkey Enter\n", [] { fileSave(&shell.Si); });
     EXPECT_EQ(dir.Read(GetParam().file).size(), 112u);
 }
 
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, SaveNames,
 TEST_F(FileMenu, SavingReplacesTheFileWhoseNameMatchesIgnoringCase) {
     MakeLine(100, 50, 200, 150);
     dir.Write("pic.cad", "old");
-    Run("choose pic.cad\n", [] { fileSave(&Si); });
+    Run("choose pic.cad\n", [] { fileSave(&shell.Si); });
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"pic.cad"});
     EXPECT_EQ(dir.Read("pic.cad").size(), 112u);
     EXPECT_TRUE(Showed("Writing CAD file PIC.CAD"));
@@ -196,19 +197,19 @@ TEST_F(FileMenu, SavingReplacesTheFileWhoseNameMatchesIgnoringCase) {
 
 TEST_F(FileMenu, SaveWithEveryObjectErasedHasNothingToSave) {
     const int slot = MakeLine(100, 50, 200, 150);
-    DeleteObject(Si.ObjectList[slot]);
-    --Si.TotalActiveObjects;
-    Run("", [] { fileSave(&Si); });
+    DeleteObject(shell.Si.ObjectList[slot]);
+    --shell.Si.TotalActiveObjects;
+    Run("", [] { fileSave(&shell.Si); });
     EXPECT_EQ(session->LastStatus(), "No objects to save");
-    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(session->LastStatusColor(), shell.Si.ErrorColor);
     EXPECT_EQ(ErrorSounds(), 0);
 }
 
 TEST_F(FileMenu, SaveWhereNoFileCanBeMade) {
     MakeLine(100, 50, 200, 150);
-    Run("type nodir\\pic\nkey Enter\n", [] { fileSave(&Si); });
+    Run("type nodir\\pic\nkey Enter\n", [] { fileSave(&shell.Si); });
     EXPECT_EQ(session->LastStatus(), "File error, can't create: NODIR\\PIC.CAD");
-    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(session->LastStatusColor(), shell.Si.ErrorColor);
     EXPECT_EQ(ErrorSounds(), 1);
 }
 
@@ -217,7 +218,7 @@ TEST_F(FileMenu, SaveToAFullDiskKeepsTheOldFile) {
     MakeLine(10, 20, 30, 40);
     dir.Write("PIC.CAD", "the old drawing");
     DosSetWriteLimit(150);
-    Run("choose PIC.CAD\n", [] { fileSave(&Si); });
+    Run("choose PIC.CAD\n", [] { fileSave(&shell.Si); });
     EXPECT_EQ(dir.Read("PIC.CAD"), "the old drawing");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"PIC.CAD"});
     EXPECT_EQ(session->LastStatus(), "File write error");
@@ -233,7 +234,7 @@ class FileLoad : public FileMenu {
         // A drawing of one line on disk, saved from a drawing of its own.
         MakeLine(100, 50, 200, 150);
         DosFile* file = DosOpenWrite("pic.cad");
-        WriteObjectFile(file, &Si);
+        WriteObjectFile(file, &shell.Si);
         DestroyAllObjects();
     }
 };
@@ -241,106 +242,106 @@ class FileLoad : public FileMenu {
 TEST_F(FileLoad, OverwriteThenCancelLeavesAnEmptyDrawing) {
     MakeLine(10, 10, 50, 50);
     MakeLine(20, 10, 60, 50);
-    Run("choose Overwrite\nclick 20 100\n", [] { fileLoad(&Si); });
-    EXPECT_EQ(Si.TotalObjects, 0);
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    Run("choose Overwrite\nclick 20 100\n", [] { fileLoad(&shell.Si); });
+    EXPECT_EQ(shell.Si.TotalObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
 }
 
 TEST_F(FileLoad, MergeThenCancelLeavesTheDrawingAsItWas) {
     MakeLine(10, 10, 50, 50);
     const int erased = MakeLine(20, 10, 60, 50);
-    DeleteObject(Si.ObjectList[erased]);
-    --Si.TotalActiveObjects;
-    Run("choose Merge\nclick 20 100\n", [] { fileLoad(&Si); });
-    EXPECT_EQ(Si.TotalObjects, 2);
-    EXPECT_EQ(Si.TotalActiveObjects, 1);
-    EXPECT_EQ(Si.ObjectList[erased]->Operation, OP_ERASED);  // still there to unerase
+    DeleteObject(shell.Si.ObjectList[erased]);
+    --shell.Si.TotalActiveObjects;
+    Run("choose Merge\nclick 20 100\n", [] { fileLoad(&shell.Si); });
+    EXPECT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[erased]->Operation, OP_ERASED);  // still there to unerase
 }
 
 TEST_F(FileLoad, CancelOrDismissingTheQuestionChangesNothing) {
     MakeLine(10, 10, 50, 50);
     for (const char* answer : {"choose Cancel\n", "click 600 400\n"}) {
-        Run(answer, [] { fileLoad(&Si); });
-        EXPECT_EQ(Si.TotalObjects, 1);
-        EXPECT_EQ(Si.TotalActiveObjects, 1);
+        Run(answer, [] { fileLoad(&shell.Si); });
+        EXPECT_EQ(shell.Si.TotalObjects, 1);
+        EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
         EXPECT_FALSE(OnScreen("Load Filename ?"));
     }
 }
 
 TEST_F(FileLoad, MergeAddsTheFilesObjects) {
     MakeLine(10, 10, 50, 50);
-    Run("choose Merge\nchoose pic.cad\n", [] { fileLoad(&Si); });
-    ASSERT_EQ(Si.TotalActiveObjects, 2);
-    EXPECT_EQ(Si.ObjectList[1]->sPts[0].x, 100);
+    Run("choose Merge\nchoose pic.cad\n", [] { fileLoad(&shell.Si); });
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 2);
+    EXPECT_EQ(shell.Si.ObjectList[1]->sPts[0].x, 100);
     EXPECT_TRUE(Showed("Reading CAD file PIC.CAD"));
 }
 
 TEST_F(FileLoad, WithEveryObjectErasedNoQuestionAndErasedObjectsGo) {
     const int slot = MakeLine(10, 10, 50, 50);
-    DeleteObject(Si.ObjectList[slot]);
-    --Si.TotalActiveObjects;
-    Run("click 20 100\n", [] { fileLoad(&Si); });  // the picker, dismissed
+    DeleteObject(shell.Si.ObjectList[slot]);
+    --shell.Si.TotalActiveObjects;
+    Run("click 20 100\n", [] { fileLoad(&shell.Si); });  // the picker, dismissed
     EXPECT_EQ(PopupRows(" [enter new name] ").front().text, "Load Filename ?");
     EXPECT_TRUE(PopupRows(" Cancel").empty()) << "no question was asked";
-    EXPECT_EQ(Si.TotalObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 0);
 }
 
 TEST_F(FileLoad, PickedLowerCaseNameOpensAlthoughUpperCased) {
-    Run("choose pic.cad\n", [] { fileLoad(&Si); });
-    ASSERT_EQ(Si.TotalActiveObjects, 1);
-    EXPECT_EQ(Si.ObjectList[0]->Ident, LINE_OBJECT);
-    EXPECT_EQ(session->Pixel(150, 100), Si.ObjectColor);
+    Run("choose pic.cad\n", [] { fileLoad(&shell.Si); });
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0]->Ident, LINE_OBJECT);
+    EXPECT_EQ(session->Pixel(150, 100), shell.Si.ObjectColor);
 }
 
 TEST_F(FileLoad, MissingFileCannotBeRead) {
-    Run("choose [enter new name]\ntype none\nkey Enter\n", [] { fileLoad(&Si); });
+    Run("choose [enter new name]\ntype none\nkey Enter\n", [] { fileLoad(&shell.Si); });
     EXPECT_EQ(session->LastStatus(), "File error, can't read: NONE.CAD");
-    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(session->LastStatusColor(), shell.Si.ErrorColor);
     EXPECT_EQ(ErrorSounds(), 1);
 }
 
 TEST_F(FileLoad, DamagedFileKeepsTheDrawingOnTheScreen) {
     MakeLine(10, 10, 50, 50);
     dir.Write("bad.cad", std::string("\x7F\x02\xDF\x01\x01\x00\x01\x00", 8));
-    Run("choose Merge\nchoose bad.cad\n", [] { fileLoad(&Si); });
+    Run("choose Merge\nchoose bad.cad\n", [] { fileLoad(&shell.Si); });
     EXPECT_EQ(session->LastStatus(), "Unexpected input error");
     EXPECT_EQ(ErrorSounds(), 1);
-    EXPECT_EQ(Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
 }
 
 // Whichever allocation fails while a drawing is read, the objects read so far
 // stay, the counts stay true and nothing is left behind.
 TEST_F(FileLoad, MemoryRunningOutAnywhereWhileReading) {
     MakeLine(10, 10, 50, 50);
-    ASSERT_EQ(TranslateObject(&Si.ObjectList[0], 5.0f, 5.0f, 0.0f), 1);
+    ASSERT_EQ(TranslateObject(&shell.Si.ObjectList[0], 5.0f, 5.0f, 0.0f), 1);
     MakeLine(30, 10, 90, 50);
     DosFile* out = DosOpenWrite("two.cad");
-    WriteObjectFile(out, &Si);
+    WriteObjectFile(out, &shell.Si);
     DestroyAllObjects();
-    farfree(Si.ObjectList);
-    Si.ObjectList = nullptr;
+    farfree(shell.Si.ObjectList);
+    shell.Si.ObjectList = nullptr;
     const size_t baseline = HeapGetStats().live_blocks;
     for (uint64_t n = 1; n <= 12; ++n) {
         SCOPED_TRACE(n);
         session->Queue("choose OK, Will Try Again Later\n");
         HeapFailNth(n);
-        ReadObjectFile(DosOpenRead("two.cad"), &Si);
+        ReadObjectFile(DosOpenRead("two.cad"), &shell.Si);
         HeapFailNth(0);
-        EXPECT_EQ(Si.TotalActiveObjects, NonErasedObjects());
-        EXPECT_LE(Si.TotalActiveObjects, 2);
-        for (int i = 0; i < Si.TotalObjects; ++i) {
-            if (Si.ObjectList[i] != nullptr) {
-                EXPECT_NE(Si.ObjectList[i]->vPts, nullptr);
+        EXPECT_EQ(shell.Si.TotalActiveObjects, NonErasedObjects());
+        EXPECT_LE(shell.Si.TotalActiveObjects, 2);
+        for (int i = 0; i < shell.Si.TotalObjects; ++i) {
+            if (shell.Si.ObjectList[i] != nullptr) {
+                EXPECT_NE(shell.Si.ObjectList[i]->vPts, nullptr);
             }
         }
         if (session->PendingActions() == 0) {
-            EXPECT_LT(Si.TotalActiveObjects, 2);  // the out-of-memory box was answered
-        } else {                                  // no box came: use up the answer
+            EXPECT_LT(shell.Si.TotalActiveObjects, 2);  // the out-of-memory box was answered
+        } else {                                        // no box came: use up the answer
             Run("", [] { VertMenu(-1, noMemoryError, nullptr, 1); });
         }
         DestroyAllObjects();
-        farfree(Si.ObjectList);
-        Si.ObjectList = nullptr;
+        farfree(shell.Si.ObjectList);
+        shell.Si.ObjectList = nullptr;
         EXPECT_EQ(HeapGetStats().live_blocks, baseline);
     }
 }
@@ -349,13 +350,13 @@ TEST_F(FileLoad, MemoryRunningOutAnywhereWhileReading) {
 
 TEST_F(FileMenu, HelpThenDone) {
     int result = -1;
-    Run("choose Help\nchoose [ OK ]\nchoose Done\n", [&] { result = FileHandler(&Si); });
+    Run("choose Help\nchoose [ OK ]\nchoose Done\n", [&] { result = FileHandler(&shell.Si); });
     EXPECT_EQ(result, 3);
 }
 
 TEST_F(FileMenu, SaveFromTheMenuThenLeaveByClickingOutside) {
     MakeLine(100, 50, 200, 150);
-    Run("choose Save\ntype keep\nkey Enter\nclick 600 400\n", [] { FileHandler(&Si); });
+    Run("choose Save\ntype keep\nkey Enter\nclick 600 400\n", [] { FileHandler(&shell.Si); });
     EXPECT_EQ(dir.Read("KEEP.CAD").size(), 112u);
 }
 

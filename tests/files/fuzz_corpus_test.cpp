@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "files/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ TEST_F(FuzzCorpus, SeedDrawingsReadWithoutComplaint) {
         SCOPED_TRACE(entry.path().string());
         const std::string bytes = TestDirectory::ReadPath(entry.path().string());
         ForgetStatus();
-        ReadObjectFile(DosOpenBytes(bytes.data(), bytes.size()), &Si);
+        ReadObjectFile(DosOpenBytes(bytes.data(), bytes.size()), &shell.Si);
         EXPECT_EQ(LastStatus(), "");
-        EXPECT_GT(Si.TotalActiveObjects, 0);
-        EXPECT_EQ(Si.TotalActiveObjects, NonErasedObjects());
+        EXPECT_GT(shell.Si.TotalActiveObjects, 0);
+        EXPECT_EQ(shell.Si.TotalActiveObjects, NonErasedObjects());
         ReleaseDrawing();
         ++seeds;
     }

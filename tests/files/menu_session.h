@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "base/datamodel.h"
 #include "engine/objops.h"
 #include "files/replay_scenario.h"
 #include "files/test_dir.h"
 #include "platform/dosdir.h"
 #include "platform/heap.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "support/headless_session.h"
@@ -52,9 +53,9 @@ class MenuSession : public testing::Test {
     }
 
     void ReleaseDrawing() {
-        if (session && Si.TotalObjects > 0) DestroyAllObjects();
-        farfree(Si.ObjectList);
-        Si = SYSINFO_TYPE{};
+        if (session && shell.Si.TotalObjects > 0) DestroyAllObjects();
+        farfree(shell.Si.ObjectList);
+        shell.Si = SYSINFO_TYPE{};
     }
 
     // A fresh PC with the drawing state, colours, layout and pointer as the
@@ -64,7 +65,7 @@ class MenuSession : public testing::Test {
         session.reset();
         session = StartProgramFrame(m);
         session->Queue("choose File\n");
-        ASSERT_EQ(GrafMenuSelect(mainMenu, -3), 3);
+        ASSERT_EQ(GrafMenuSelect(mainMenu, MENU_BAR_KEEP), 3);
     }
 
     // Runs one command on the given actions; it must end once they are used up.
@@ -95,7 +96,7 @@ class MenuSession : public testing::Test {
         std::sort(rows.begin(), rows.end(),
                   [](const DrawnText& a, const DrawnText& b) { return a.top < b.top; });
         std::vector<ShownRow> shown;
-        for (const DrawnText& t : rows) shown.push_back({t.text, t.color == menuColor});
+        for (const DrawnText& t : rows) shown.push_back({t.text, t.color == toolkit.menuColor});
         return shown;
     }
 
@@ -115,10 +116,10 @@ class MenuSession : public testing::Test {
     int MakeObject(int ident, const std::vector<VIEW_COORD_TYPE>& points) {
         const int slot = GetObjectIndex();
         EXPECT_GE(slot, 0);
-        EXPECT_EQ(CreateObject(&Si.ObjectList[slot], ident, static_cast<int>(points.size()), 0,
-                               OP_CREATE),
+        EXPECT_EQ(CreateObject(&shell.Si.ObjectList[slot], ident, static_cast<int>(points.size()),
+                               0, OP_CREATE),
                   1);
-        InizObject(Si.ObjectList[slot], static_cast<int>(points.size()), points.data());
+        InizObject(shell.Si.ObjectList[slot], static_cast<int>(points.size()), points.data());
         return slot;
     }
     int MakeLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -126,8 +127,9 @@ class MenuSession : public testing::Test {
     }
     int NonErasedObjects() const {
         int count = 0;
-        for (int i = 0; i < Si.TotalObjects; ++i)
-            if (Si.ObjectList[i] != nullptr && Si.ObjectList[i]->Operation != OP_ERASED) ++count;
+        for (int i = 0; i < shell.Si.TotalObjects; ++i)
+            if (shell.Si.ObjectList[i] != nullptr && shell.Si.ObjectList[i]->Operation != OP_ERASED)
+                ++count;
         return count;
     }
 

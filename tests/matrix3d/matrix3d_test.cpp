@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "support/headless_session.h"
+
 namespace {
 
 bool SameBits(const MATRIX3D_TYPE& a, const MATRIX3D_TYPE& b) {
@@ -213,15 +215,14 @@ TEST(Elements, RowAndColumnSettersAndAWeightChangingMatrix) {
     EXPECT_TRUE(SameBits(d, m));
 }
 
-TEST(Printing, MatrixAndPointLayouts) {
+TEST(Printing, MatrixAndPointLayoutsOnTheConsole) {
+    HeadlessSession session;
     MATRIX3D_TYPE i;
     Identity3d(&i);
-    testing::internal::CaptureStdout();
     MatPrint3d(&i);
     const VECTOR3D_TYPE p{1, 2, 3, 1};
     VectPrint3d(&p);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
+    EXPECT_EQ(session.ConsoleOutput(),
               "[ [  1.000000, 0.000000, 0.000000, 0.000000 ]\n"
               "  [  0.000000, 1.000000, 0.000000, 0.000000 ]\n"
               "  [  0.000000, 0.000000, 1.000000, 0.000000 ]\n"

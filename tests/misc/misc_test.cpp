@@ -3,6 +3,7 @@
 #include "commands/misc.h"
 
 #include "files/menu_session.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class MiscMenu : public MenuSession {
 
     int Handle(const std::string& script) {
         int result = -99;
-        Run(script, [&] { result = MiscHandler(&Si); });
+        Run(script, [&] { result = MiscHandler(&shell.Si); });
         return result;
     }
 
@@ -51,7 +52,7 @@ TEST_F(MiscMenu, InformationAndHelpReturnToTheMenu) {
 }
 
 TEST_F(MiscMenu, DismissedMenuEndsTheLoop) {
-    EXPECT_EQ(Handle("click 20 300\n"), -2);
+    EXPECT_EQ(Handle("click 20 300\n"), MENU_CANCELLED);
 }
 
 struct CoordsCase {
@@ -64,11 +65,11 @@ class MouseCoords : public MiscMenu, public testing::WithParamInterface<CoordsCa
 
 TEST_P(MouseCoords, SwitchTheDisplayAndShowTheMenuAgain) {
     const CoordsCase& c = GetParam();
-    Si.ShowMousePos = c.before;
+    shell.Si.ShowMousePos = c.before;
     ReportMousePos(12, 34);
     ASSERT_TRUE(OnScreen("X: 12 Y: 34"));
     Handle(std::string("choose Mouse Coords\n") + c.answer + "choose Done\n");
-    EXPECT_EQ(Si.ShowMousePos, c.after);
+    EXPECT_EQ(shell.Si.ShowMousePos, c.after);
     EXPECT_EQ(OnScreen("X: 12 Y: 34"), c.after == 1);
 }
 
@@ -82,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MiscMenu, FastMenusOnVgaThenPrettyAgain) {
     EXPECT_EQ(Handle("screenshot pretty.png\nchoose Menu Speed\nchoose Fast, Ugly Menus\n"),
               2);  // the loop ends
-    EXPECT_EQ(normalMenuSpeedFlag, 0);
-    EXPECT_EQ(Si.MenuColor, 9);
-    EXPECT_EQ(Si.MenuBkColor, 0);
+    EXPECT_EQ(shell.normalMenuSpeedFlag, 0);
+    EXPECT_EQ(shell.Si.MenuColor, 9);
+    EXPECT_EQ(shell.Si.MenuBkColor, 0);
     Handle("screenshot fast.png\nchoose Done\n");
     uint32_t edge = 0, face = 0;
     MenuStylePixels(Shot("pretty.png"), &edge, &face);
@@ -95,23 +96,23 @@ TEST_F(MiscMenu, FastMenusOnVgaThenPrettyAgain) {
     EXPECT_EQ(face, kBlack);
 
     EXPECT_EQ(Handle("choose Menu Speed\nchoose Normal, Pretty Menus\n"), 2);
-    EXPECT_EQ(normalMenuSpeedFlag, 1);
-    EXPECT_EQ(Si.MenuColor, 1);
-    EXPECT_EQ(Si.MenuBkColor, 7);
+    EXPECT_EQ(shell.normalMenuSpeedFlag, 1);
+    EXPECT_EQ(shell.Si.MenuColor, 1);
+    EXPECT_EQ(shell.Si.MenuBkColor, 7);
 }
 
 TEST_F(MiscMenu, DismissedSpeedChoiceKeepsTheStyleButClosesTheMenu) {
-    const int16_t menu_color = Si.MenuColor;
+    const int16_t menu_color = shell.Si.MenuColor;
     EXPECT_EQ(Handle("choose Menu Speed\nclick 600 400\n"), 2);
-    EXPECT_EQ(normalMenuSpeedFlag, 1);
-    EXPECT_EQ(normalMenu, 1);
-    EXPECT_EQ(Si.MenuColor, menu_color);
+    EXPECT_EQ(shell.normalMenuSpeedFlag, 1);
+    EXPECT_EQ(toolkit.normalMenu, 1);
+    EXPECT_EQ(shell.Si.MenuColor, menu_color);
 }
 
 TEST_F(MiscMenu, CgaStartsWithPlainMenus) {
     Start(kCgaSession);
     Handle("screenshot cga.png\nchoose Done\n");
-    EXPECT_EQ(normalMenu, 0);
+    EXPECT_EQ(toolkit.normalMenu, 0);
     uint32_t edge = 0, face = 0;
     MenuStylePixels(Shot("cga.png"), &edge, &face);
     EXPECT_EQ(edge, kBlack);
@@ -122,11 +123,12 @@ TEST_F(MiscMenu, PointCountOfABoxInTheSelectionColour) {
     MakeBox();
     Handle("choose Num Points\nclick 350 120\nscreenshot marked.png\nclick right\nchoose Done\n");
     EXPECT_TRUE(Showed("5 Points, LFT-continue RIT-done"));
-    EXPECT_EQ(LastDrawnColour("5 Points, LFT-continue RIT-done"), Si.MenuColor);
+    EXPECT_EQ(LastDrawnColour("5 Points, LFT-continue RIT-done"), shell.Si.MenuColor);
     EXPECT_EQ(Shot("marked.png").At(350, 100), 0x55FFFFu);  // colour 11
-    EXPECT_EQ(session->Pixel(350, 100), Si.ObjectColor);
-    const int status_area = mstatx * (getmaxy() - mstaty + 1);
-    EXPECT_EQ(session->CountColor(0, mstaty, mstatx - 1, getmaxy(), 0), status_area);  // cleared
+    EXPECT_EQ(session->Pixel(350, 100), shell.Si.ObjectColor);
+    const int status_area = toolkit.mstatx * (getmaxy() - toolkit.mstaty + 1);
+    EXPECT_EQ(session->CountColor(0, toolkit.mstaty, toolkit.mstatx - 1, getmaxy(), 0),
+              status_area);  // cleared
 }
 
 TEST_F(MiscMenu, LeftClickLeadsToTheNextPick) {
@@ -142,13 +144,13 @@ TEST_F(MiscMenu, LeftClickLeadsToTheNextPick) {
 
 TEST_F(MiscMenu, SameColoursFrameThePickedObjectInstead) {
     MakeBox();
-    Si.ObjectSelectColor = Si.ObjectColor;
-    const int frame_x = Si.ObjectList[0]->sMin.x - 1;
+    shell.Si.ObjectSelectColor = shell.Si.ObjectColor;
+    const int frame_x = shell.Si.ObjectList[0]->sMin.x - 1;
     Handle("choose Num Points\nclick 350 120\nscreenshot framed.png\nclick right\nchoose Done\n");
     EXPECT_EQ(Shot("framed.png").At(frame_x, 125), kWhite);
     EXPECT_EQ(Shot("framed.png").At(340, 100), kWhite);  // the object itself, unchanged
     EXPECT_EQ(session->Pixel(frame_x, 125), 0);          // the frame is gone
-    EXPECT_EQ(session->Pixel(350, 100), Si.ObjectColor);
+    EXPECT_EQ(session->Pixel(350, 100), shell.Si.ObjectColor);
 }
 
 TEST_F(MiscMenu, NumPointsWithoutObjectsShowsTheMenuAgain) {
@@ -159,11 +161,11 @@ TEST_F(MiscMenu, NumPointsWithoutObjectsShowsTheMenuAgain) {
 
 TEST_F(MiscMenu, PointCountWithoutActiveObjects) {
     const int slot = MakeBox();
-    DeleteObject(Si.ObjectList[slot]);
-    --Si.TotalActiveObjects;
-    Run("", [] { miscPoints(&Si); });
+    DeleteObject(shell.Si.ObjectList[slot]);
+    --shell.Si.TotalActiveObjects;
+    Run("", [] { miscPoints(&shell.Si); });
     EXPECT_EQ(session->LastStatus(), "No Active Objects");
-    EXPECT_EQ(session->LastStatusColor(), Si.ErrorColor);
+    EXPECT_EQ(session->LastStatusColor(), shell.Si.ErrorColor);
     EXPECT_EQ(ErrorSounds(), 1);
 }
 

@@ -1,5 +1,6 @@
 // The Objects menu loop: its guards, its way out, Redraw and Help.
 #include "objects/objects_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -7,19 +8,19 @@ using HandlerTest = ObjectsTest;
 
 TEST_F(HandlerTest, DoneAndDismissalEndTheLoopWithTheirResults) {
     int result = 0;
-    Run("choose Done\n", [&] { result = ObjectsHandler(&Si); });
+    Run("choose Done\n", [&] { result = ObjectsHandler(&shell.Si); });
     EXPECT_EQ(result, 11);
-    Run("choose Objects\n", [] { GrafMenuSelect(mainMenu, -3); });
-    Run("click right 600 400\n", [&] { result = ObjectsHandler(&Si); });
-    EXPECT_EQ(result, -2);
+    Run("choose Objects\n", [] { GrafMenuSelect(mainMenu, MENU_BAR_KEEP); });
+    Run("click right 600 400\n", [&] { result = ObjectsHandler(&shell.Si); });
+    EXPECT_EQ(result, MENU_CANCELLED);
 }
 
 TEST_F(HandlerTest, OnlyErasedObjectsStopEveryCommandButUneraseAndCleanup) {
     int first = MakeLine(100, 100, 200, 150);
     GiveHistory(first);
     Erase(first);
-    ASSERT_EQ(Si.TotalActiveObjects, 0);
-    ASSERT_EQ(Si.TotalObjects, 1);
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 0);
+    ASSERT_EQ(shell.Si.TotalObjects, 1);
 
     struct Refused {
         const char* row;
@@ -32,28 +33,28 @@ TEST_F(HandlerTest, OnlyErasedObjectsStopEveryCommandButUneraseAndCleanup) {
         {"Undo", "NO OBJECTS FOUND to Undo"},
     };
     for (const Refused& r : refused) {
-        Run(std::string("choose ") + r.row + "\nchoose Done\n", [] { ObjectsHandler(&Si); });
-        EXPECT_TRUE(ShowedIn(r.report, Si.ErrorColor)) << r.row;
+        Run(std::string("choose ") + r.row + "\nchoose Done\n", [] { ObjectsHandler(&shell.Si); });
+        EXPECT_TRUE(ShowedIn(r.report, shell.Si.ErrorColor)) << r.row;
     }
     EXPECT_FALSE(Showed("Pick object to ROTATE, LFT-OK RT-CANCEL"));
 
     // Unerase offers the erased object (skipped here); Cleanup shows its pop-up.
-    Run("choose Unerase\nclick right 300 300\nchoose Done\n", [] { ObjectsHandler(&Si); });
+    Run("choose Unerase\nclick right 300 300\nchoose Done\n", [] { ObjectsHandler(&shell.Si); });
     EXPECT_TRUE(Showed("LEFT-Unerase, RIGHT-Skip"));
-    Run("choose Cleanup\nchoose CANCEL\nchoose Done\n", [] { ObjectsHandler(&Si); });
+    Run("choose Cleanup\nchoose CANCEL\nchoose Done\n", [] { ObjectsHandler(&shell.Si); });
 
     // Nothing changed on the way: the object is still erased, with its history.
     EXPECT_EQ(Slot(first)->Operation, OP_ERASED);
     EXPECT_NE(Slot(first)->Undo, nullptr);
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
 }
 
 TEST_F(HandlerTest, AnEmptyListRefusesUneraseAndCleanupToo) {
     const std::pair<const char*, const char*> refused[] = {
         {"Unerase", "NO OBJECTS FOUND to Unerase"}, {"Cleanup", "NO OBJECTS FOUND to Cleanup"}};
     for (const auto& [row, report] : refused) {
-        Run(std::string("choose ") + row + "\nchoose Done\n", [] { ObjectsHandler(&Si); });
-        EXPECT_TRUE(ShowedIn(report, Si.ErrorColor)) << row;
+        Run(std::string("choose ") + row + "\nchoose Done\n", [] { ObjectsHandler(&shell.Si); });
+        EXPECT_TRUE(ShowedIn(report, shell.Si.ErrorColor)) << row;
     }
 }
 
@@ -61,10 +62,11 @@ TEST_F(HandlerTest, UneraseStillRunsOnceCleanupHasEmptiedTheErasedSlots) {
     MakeLine(100, 100, 200, 150);
     int erased = MakeLine(300, 300, 350, 320);
     Erase(erased);
-    Run("choose Cleanup\nchoose ERASE\nchoose Unerase\nchoose Done\n", [] { ObjectsHandler(&Si); });
+    Run("choose Cleanup\nchoose ERASE\nchoose Unerase\nchoose Done\n",
+        [] { ObjectsHandler(&shell.Si); });
     EXPECT_EQ(Slot(erased), nullptr);
-    EXPECT_EQ(Si.TotalObjects, 2);
-    EXPECT_EQ(Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
     EXPECT_TRUE(Showed("No objects in erase queue"));
 }
 
@@ -74,9 +76,9 @@ TEST_F(HandlerTest, RedrawClearsStrayPixelsAndDrawsObjectsInTheObjectColour) {
     Erase(erased);
     putpixel(400, 400, 9);
     DrawObject(Slot(line), 14);
-    Run("choose Redraw\nchoose Done\n", [] { ObjectsHandler(&Si); });
+    Run("choose Redraw\nchoose Done\n", [] { ObjectsHandler(&shell.Si); });
     EXPECT_EQ(Pixel(400, 400), 0);
-    EXPECT_EQ(Pixel(150, 100), Si.ObjectColor);
+    EXPECT_EQ(Pixel(150, 100), shell.Si.ObjectColor);
     EXPECT_EQ(Pixel(150, 300), 0);
 }
 
@@ -84,13 +86,13 @@ TEST_F(HandlerTest, HelpShowsItsLinesAndClosesByRedrawingTheDisplay) {
     MakeLine(300, 300, 400, 350);
     bool shown = false;
     Run("choose Help\nchoose [OK]\nchoose Done\n", [&] {
-        ObjectsHandler(&Si);
+        ObjectsHandler(&shell.Si);
         for (const DrawnText& t : session->pc().texts)
             shown = shown || t.text == "Unerase - reivew erased objects";
     });
     EXPECT_TRUE(shown);
     // Closed without restoring the screen beneath: the display was redrawn.
-    EXPECT_EQ(Pixel(350, 325), Si.ObjectColor);
+    EXPECT_EQ(Pixel(350, 325), shell.Si.ObjectColor);
 }
 
 }  // namespace

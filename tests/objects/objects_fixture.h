@@ -13,10 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/datamodel.h"
 #include "commands/objects.h"
 #include "engine/objops.h"
 #include "platform/heap.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "support/headless_session.h"
@@ -33,15 +34,15 @@ class ObjectsTest : public testing::Test {
     void SetUp() override {
         session = StartProgramFrame(kVgaFrame);
         session->Queue("choose Objects\n");
-        ASSERT_EQ(GrafMenuSelect(mainMenu, -3), 2);
+        ASSERT_EQ(GrafMenuSelect(mainMenu, MENU_BAR_KEEP), 2);
     }
 
     void TearDown() override {
         HeapSetLimit(0);
         HeapFailNth(0);
-        if (Si.TotalObjects > 0) DestroyAllObjects();
-        if (Si.ObjectList != nullptr) farfree(Si.ObjectList);
-        Si = SYSINFO_TYPE{};
+        if (shell.Si.TotalObjects > 0) DestroyAllObjects();
+        if (shell.Si.ObjectList != nullptr) farfree(shell.Si.ObjectList);
+        shell.Si = SYSINFO_TYPE{};
         session.reset();
     }
 
@@ -56,14 +57,14 @@ class ObjectsTest : public testing::Test {
         int index = GetObjectIndex();
         EXPECT_GE(index, 0);
         int n = static_cast<int>(pts.size());
-        EXPECT_EQ(CreateObject(&Si.ObjectList[index], ident, n, ptsperside, OP_CREATE), 1);
-        OBJECT_TYPE* ob = Si.ObjectList[index];
+        EXPECT_EQ(CreateObject(&shell.Si.ObjectList[index], ident, n, ptsperside, OP_CREATE), 1);
+        OBJECT_TYPE* ob = shell.Si.ObjectList[index];
         for (int i = 0; i < n; ++i) {
             ob->vPts[i] = {pts[i].first, pts[i].second, 0.0f, 1.0f};
             MapToScreen(&ob->vPts[i], &ob->sPts[i]);
         }
         CenterMinMaxObject(ob);
-        DrawObject(ob, Si.ObjectColor);
+        DrawObject(ob, shell.Si.ObjectColor);
         return index;
     }
     static int MakeLine(float x1, float y1, float x2, float y2) {
@@ -81,19 +82,19 @@ class ObjectsTest : public testing::Test {
     }
     // Erased as the Erase menu erases: marked, wiped, counted out.
     static void Erase(int index) {
-        DeleteObject(Si.ObjectList[index]);
-        --Si.TotalActiveObjects;
+        DeleteObject(shell.Si.ObjectList[index]);
+        --shell.Si.TotalActiveObjects;
     }
     // A moved version, so the object has a previous one.
     static void GiveHistory(int index, float tx = 5.0f, float ty = 5.0f) {
-        ASSERT_EQ(TranslateObject(&Si.ObjectList[index], tx, ty, 0.0f), 1);
+        ASSERT_EQ(TranslateObject(&shell.Si.ObjectList[index], tx, ty, 0.0f), 1);
     }
 
-    static OBJECT_TYPE* Slot(int index) { return Si.ObjectList[index]; }
+    static OBJECT_TYPE* Slot(int index) { return shell.Si.ObjectList[index]; }
 
     // A script click at the middle of an object's box (which picks it).
     static std::string ClickOn(int index) {
-        const OBJECT_TYPE* ob = Si.ObjectList[index];
+        const OBJECT_TYPE* ob = shell.Si.ObjectList[index];
         return "click " + std::to_string((ob->sMin.x + ob->sMax.x) / 2) + " " +
                std::to_string((ob->sMin.y + ob->sMax.y) / 2) + "\n";
     }
@@ -114,8 +115,8 @@ class ObjectsTest : public testing::Test {
 
     int Pixel(int x, int y) const { return session->Pixel(x, y); }
     int WorkAreaCount(int color) const {
-        return session->CountColor(WorkAreaTop.x, WorkAreaTop.y, WorkAreaBot.x, WorkAreaBot.y,
-                                   color);
+        return session->CountColor(toolkit.WorkAreaTop.x, toolkit.WorkAreaTop.y,
+                                   toolkit.WorkAreaBot.x, toolkit.WorkAreaBot.y, color);
     }
 };
 

@@ -1,5 +1,6 @@
 // Move, Copy, Scale and Rotate: the numbers of the new versions they make.
 #include "objects/objects_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ TEST_F(MoveTest, AClickWhereTheBoxStartedMovesTheCentreByTheFractionToThePixel) 
     // Centre (125.5, 115.5); the box starts centred on the pixel (125, 115).
     int line = MakeLine(100, 100, 151, 131);
     OBJECT_TYPE* before = Slot(line);
-    Run(ClickOn(line) + "click\nclick right\n", [] { objectsMove(&Si); });
+    Run(ClickOn(line) + "click\nclick right\n", [] { objectsMove(&shell.Si); });
 
     OBJECT_TYPE* moved = Slot(line);
     ASSERT_NE(moved, before);
@@ -31,7 +32,8 @@ TEST_F(MoveTest, RepeatsUntilCancelledAndTheRightButtonAtTheBoxChangesNothing) {
     int a = MakeLine(100, 100, 140, 140);  // centre (120, 120)
     int b = MakeLine(300, 300, 340, 320);  // centre (320, 310)
     OBJECT_TYPE* b_before = Slot(b);
-    Run(ClickOn(a) + "click 200 250\n" + ClickOn(b) + "click right\n", [] { objectsMove(&Si); });
+    Run(ClickOn(a) + "click 200 250\n" + ClickOn(b) + "click right\n",
+        [] { objectsMove(&shell.Si); });
     ExpectPoint(Slot(a)->vPts[0], 180.0f, 230.0f, 0.0f, "a moved by (80, 130)");
     EXPECT_EQ(Slot(b), b_before);
     EXPECT_EQ(Slot(b)->Undo, nullptr);
@@ -42,10 +44,10 @@ TEST_F(MoveTest, RepeatsUntilCancelledAndTheRightButtonAtTheBoxChangesNothing) {
 TEST_F(CopyTest, TheCopyIsANewObjectWithoutHistoryAndTheSourceStays) {
     int source = MakeLine(100, 100, 151, 131);  // centre (125.5, 115.5)
     OBJECT_TYPE* original = Slot(source);
-    Run(ClickOn(source) + "click 300 200\nclick right\n", [] { objectsCopy(&Si); });
+    Run(ClickOn(source) + "click 300 200\nclick right\n", [] { objectsCopy(&shell.Si); });
 
-    ASSERT_EQ(Si.TotalObjects, 2);
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
+    ASSERT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
     EXPECT_EQ(Slot(source), original);
     EXPECT_EQ(original->Undo, nullptr);
     EXPECT_EQ(original->Operation, OP_CREATE);
@@ -55,11 +57,11 @@ TEST_F(CopyTest, TheCopyIsANewObjectWithoutHistoryAndTheSourceStays) {
     EXPECT_EQ(copy->Undo, nullptr);
     ExpectPoint(copy->vPts[0], 274.5f, 184.5f, 0.0f, "copy, first end");
     ExpectPoint(copy->vPts[1], 325.5f, 215.5f, 0.0f, "copy, second end");
-    EXPECT_EQ(Pixel(100, 100), Si.ObjectColor) << "the source is drawn again";
+    EXPECT_EQ(Pixel(100, 100), shell.Si.ObjectColor) << "the source is drawn again";
 
     // The copy has nothing to undo.
-    Run(ClickOn(1) + "click right\n", [] { objectsUndo(&Si); });
-    EXPECT_TRUE(ShowedIn("Cannot UNDO this object", Si.ErrorColor));
+    Run(ClickOn(1) + "click right\n", [] { objectsUndo(&shell.Si); });
+    EXPECT_TRUE(ShowedIn("Cannot UNDO this object", shell.Si.ErrorColor));
     EXPECT_EQ(Slot(1), copy);
 }
 
@@ -67,13 +69,13 @@ TEST_F(CopyTest, FillsTheLowestEmptySlotFirst) {
     int a = MakeLine(100, 100, 140, 140);
     int gap = MakeLine(200, 100, 240, 140);
     MakeLine(300, 100, 340, 140);
-    DestroyObject(&Si.ObjectList[gap]);
-    --Si.TotalActiveObjects;
-    Run(ClickOn(a) + "click 120 300\nclick right\n", [] { objectsCopy(&Si); });
+    DestroyObject(&shell.Si.ObjectList[gap]);
+    --shell.Si.TotalActiveObjects;
+    Run(ClickOn(a) + "click 120 300\nclick right\n", [] { objectsCopy(&shell.Si); });
     ASSERT_NE(Slot(gap), nullptr);
     ExpectPoint(Slot(gap)->vPts[0], 100.0f, 280.0f, 0.0f, "copy in the emptied slot");
-    EXPECT_EQ(Si.TotalObjects, 3);
-    EXPECT_EQ(Si.TotalActiveObjects, 3);
+    EXPECT_EQ(shell.Si.TotalObjects, 3);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 3);
 }
 
 TEST_F(CopyTest, ACopyThatCannotBeMadeLeavesNoTraceInTheCounts) {
@@ -88,14 +90,14 @@ TEST_F(CopyTest, ACopyThatCannotBeMadeLeavesNoTraceInTheCounts) {
     for (const Shortage& s : shortages) {
         int a = MakeLine(100, 100, 140, 140);
         int gap = MakeLine(200, 100, 240, 140);
-        DestroyObject(&Si.ObjectList[gap]);
-        --Si.TotalActiveObjects;
+        DestroyObject(&shell.Si.ObjectList[gap]);
+        --shell.Si.TotalActiveObjects;
         HeapSetLimit(HeapGetStats().live_bytes + s.extra_bytes);
         Run(ClickOn(a) + "click 120 300\nchoose OK, Will Try Again Later\nclick right\n",
-            [] { objectsCopy(&Si); });
+            [] { objectsCopy(&shell.Si); });
         HeapSetLimit(0);
         EXPECT_EQ(Slot(gap), nullptr) << s.what;
-        EXPECT_EQ(Si.TotalActiveObjects, 1) << s.what;
+        EXPECT_EQ(shell.Si.TotalActiveObjects, 1) << s.what;
         EXPECT_EQ(Slot(a)->Undo, nullptr) << s.what;
         DestroyAllObjects();
     }
@@ -105,7 +107,7 @@ TEST_F(ScaleTest, AnUnchangedBoxStillMakesANewVersionWithFactorsOfOne) {
     int line = MakeLine(100, 100, 200, 150);
     OBJECT_TYPE* before = Slot(line);
     Run("choose Differential\n" + ClickOn(line) + "click\nclick right\n",
-        [] { objectsScale(&Si); });
+        [] { objectsScale(&shell.Si); });
     OBJECT_TYPE* scaled = Slot(line);
     ASSERT_NE(scaled, before);
     EXPECT_EQ(scaled->Operation, OP_SCALE);
@@ -134,7 +136,7 @@ TEST_F(ScaleTest, UniformAndDifferentialFactorsFollowTheBox) {
         int line = MakeLine(100, 100, 200, 150);
         Run(std::string("choose ") + c.row + "\n" + ClickOn(line) +
                 "move 220 150\nclick\nclick right\n",
-            [] { objectsScale(&Si); });
+            [] { objectsScale(&shell.Si); });
         ExpectPoint(Slot(line)->vPts[0], c.x0, c.y0, 0.0f, c.row);
         ExpectPoint(Slot(line)->vPts[1], c.x1, c.y1, 0.0f, c.row);
         DestroyAllObjects();
@@ -145,7 +147,7 @@ TEST_F(ScaleTest, AHorizontalLineKeepsItsHeightFactorOfOne) {
     // Its box is 4 pixels high (98..102), so a width-only resize leaves y alone.
     int line = MakeLine(100, 100, 200, 100);
     Run("choose Differential\n" + ClickOn(line) + "move 240 102\nclick\nclick right\n",
-        [] { objectsScale(&Si); });
+        [] { objectsScale(&shell.Si); });
     ExpectPoint(Slot(line)->vPts[0], 80.0f, 100.0f, 0.0f, "left end");
     ExpectPoint(Slot(line)->vPts[1], 220.0f, 100.0f, 0.0f, "right end");
 }
@@ -153,15 +155,15 @@ TEST_F(ScaleTest, AHorizontalLineKeepsItsHeightFactorOfOne) {
 TEST_F(ScaleTest, ASinglePointIsRefusedAndEndsTheCommand) {
     int point = MakeObject(POINT_OBJECT, {{300, 300}});
     OBJECT_TYPE* before = Slot(point);
-    Run("choose Uniform\n" + ClickOn(point), [] { objectsScale(&Si); });
-    EXPECT_TRUE(ShowedIn("Can't scale a single POINT!", Si.ErrorColor));
+    Run("choose Uniform\n" + ClickOn(point), [] { objectsScale(&shell.Si); });
+    EXPECT_TRUE(ShowedIn("Can't scale a single POINT!", shell.Si.ErrorColor));
     EXPECT_EQ(Slot(point), before);
     EXPECT_EQ(before->Undo, nullptr);
 }
 
 TEST_F(ScaleTest, DismissingTheOptionsAsksForNoObject) {
     MakeLine(100, 100, 200, 150);
-    Run("click right 600 400\n", [] { objectsScale(&Si); });
+    Run("click right 600 400\n", [] { objectsScale(&shell.Si); });
     EXPECT_FALSE(Showed("Pick object to SCALE, LFT-OK RT-CANCEL"));
 }
 
@@ -169,7 +171,7 @@ TEST_F(ScaleTest, TheRightButtonWhileSizingEndsWithoutAVersion) {
     int line = MakeLine(100, 100, 200, 150);
     OBJECT_TYPE* before = Slot(line);
     Run("choose Uniform\n" + ClickOn(line) + "move 250 200\nclick right\n",
-        [] { objectsScale(&Si); });
+        [] { objectsScale(&shell.Si); });
     EXPECT_EQ(Slot(line), before);
     EXPECT_EQ(before->Undo, nullptr);
 }
@@ -183,7 +185,7 @@ std::string RotateScript(const std::string& pick, const char* axis, const char* 
 TEST_F(RotateTest, NinetyDegreesAboutZTurnsCounterClockwiseOnTheScreen) {
     int line = MakeLine(200, 200, 240, 220);  // centre (220, 210)
     OBJECT_TYPE* before = Slot(line);
-    Run(RotateScript(ClickOn(line), "Z Axis", "90"), [] { objectsRotate(&Si); });
+    Run(RotateScript(ClickOn(line), "Z Axis", "90"), [] { objectsRotate(&shell.Si); });
     OBJECT_TYPE* turned = Slot(line);
     ASSERT_NE(turned, before);
     EXPECT_EQ(turned->Operation, OP_ROTATE_Z);
@@ -202,7 +204,7 @@ TEST_F(RotateTest, TheAxisChoiceIsTheOperationAndKeepsThatCoordinate) {
     const AxisCase cases[] = {{"X Axis", OP_ROTATE_X}, {"Y Axis", OP_ROTATE_Y}};
     for (const AxisCase& c : cases) {
         int line = MakeLine(200, 200, 240, 220);  // centre (220, 210)
-        Run(RotateScript(ClickOn(line), c.row, "90"), [] { objectsRotate(&Si); });
+        Run(RotateScript(ClickOn(line), c.row, "90"), [] { objectsRotate(&shell.Si); });
         const OBJECT_TYPE* turned = Slot(line);
         EXPECT_EQ(turned->Operation, c.op) << c.row;
         const VECTOR3D_TYPE& p = turned->vPts[1];  // (20, 10, 0) from the centre
@@ -222,7 +224,7 @@ TEST_F(RotateTest, TheAxisChoiceIsTheOperationAndKeepsThatCoordinate) {
 TEST_F(RotateTest, TheCentreOfRotationIsWhereTheUserClicks) {
     int line = MakeLine(200, 200, 240, 200);
     Run(ClickOn(line) + "choose Z Axis\nclick 200 200\ntype 180\nkey Enter\n",
-        [] { objectsRotate(&Si); });
+        [] { objectsRotate(&shell.Si); });
     ExpectPoint(Slot(line)->vPts[0], 200.0f, 200.0f, 0.0f, "on the centre");
     ExpectPoint(Slot(line)->vPts[1], 160.0f, 200.0f, 0.0f, "turned half round");
 }
@@ -232,7 +234,7 @@ TEST_F(RotateTest, AnglesThatAreNoNumberOrZeroAreRefused) {
     int line = MakeLine(200, 200, 240, 220);
     OBJECT_TYPE* before = Slot(line);
     for (const char* answer : answers) {
-        Run(RotateScript(ClickOn(line), "Z Axis", answer), [] { objectsRotate(&Si); });
+        Run(RotateScript(ClickOn(line), "Z Axis", answer), [] { objectsRotate(&shell.Si); });
         EXPECT_EQ(session->LastStatus(), "Angle specified = 0, nothing to do") << answer;
         EXPECT_EQ(Slot(line), before) << answer;
         EXPECT_EQ(before->Undo, nullptr) << answer;
@@ -245,8 +247,8 @@ TEST_F(RotateTest, AnglesThatAreNoNumberOrZeroAreRefused) {
 TEST_F(RotateTest, AnInfiniteAngleIsRefusedInsteadOfDestroyingThePoints) {
     int line = MakeLine(200, 200, 240, 220);
     OBJECT_TYPE* before = Slot(line);
-    Run(RotateScript(ClickOn(line), "Z Axis", "1e999"), [] { objectsRotate(&Si); });
-    EXPECT_TRUE(ShowedIn("Angle too large, nothing to do", Si.ErrorColor));
+    Run(RotateScript(ClickOn(line), "Z Axis", "1e999"), [] { objectsRotate(&shell.Si); });
+    EXPECT_TRUE(ShowedIn("Angle too large, nothing to do", shell.Si.ErrorColor));
     EXPECT_EQ(Slot(line), before);
     EXPECT_EQ(before->Undo, nullptr);
 }
@@ -256,15 +258,15 @@ TEST_F(RotateTest, CancellingAtTheAxisOrTheCentreChangesNothingAndRedraws) {
     int line = MakeLine(200, 200, 240, 220);
     OBJECT_TYPE* before = Slot(line);
     for (const std::string& cancel : cancels) {
-        Run(ClickOn(line) + cancel, [] { objectsRotate(&Si); });
+        Run(ClickOn(line) + cancel, [] { objectsRotate(&shell.Si); });
         EXPECT_EQ(Slot(line), before) << cancel;
         EXPECT_EQ(before->Undo, nullptr) << cancel;
         EXPECT_EQ(Pixel(before->sMin.x - 1, before->sMin.y - 1), 0) << "frame gone";
-        EXPECT_EQ(Pixel(200, 200), Si.ObjectColor) << "object redrawn";
+        EXPECT_EQ(Pixel(200, 200), shell.Si.ObjectColor) << "object redrawn";
     }
     // Cancelled at the pick: still a redraw.
     putpixel(500, 400, 9);
-    Run("click right\n", [] { objectsRotate(&Si); });
+    Run("click right\n", [] { objectsRotate(&shell.Si); });
     EXPECT_EQ(Pixel(500, 400), 0);
 }
 

@@ -1,6 +1,7 @@
 // Objects/3-D: spinning a picked object about a drawn axis, and giving a spun
 // object that is picked again back whole on every way out.
 #include "objects/objects_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr const char* kStep10 = "│10  │ 36 │";
 TEST_F(SpinTest, ALineSpunInNinetyDegreeStepsGivesFourRingsOfTwo) {
     int line = MakeLine(320, 200, 360, 200);
     OBJECT_TYPE* profile = Slot(line);
-    Run(SpinScript(ClickOn(line), kStep90), [] { objects3D(&Si); });
+    Run(SpinScript(ClickOn(line), kStep90), [] { objects3D(&shell.Si); });
 
     const OBJECT_TYPE* spun = Slot(line);
     ASSERT_NE(spun, profile);
@@ -45,12 +46,12 @@ TEST_F(SpinTest, ASeventyThreePointCircleIsTooLargeAtTenDegreesAndSpunAtThirty) 
     OBJECT_TYPE* profile = Slot(circle);
     ASSERT_EQ(profile->NumPts, 73);
 
-    Run(SpinScript(ClickOn(circle), kStep10) + "choose [SORRY]\n", [] { objects3D(&Si); });
+    Run(SpinScript(ClickOn(circle), kStep10) + "choose [SORRY]\n", [] { objects3D(&shell.Si); });
     EXPECT_EQ(Slot(circle), profile);
     EXPECT_EQ(profile->Ident, POLYGON_OBJECT);
     EXPECT_EQ(profile->Undo, nullptr);
 
-    Run(SpinScript(ClickOn(circle), kStep30), [] { objects3D(&Si); });
+    Run(SpinScript(ClickOn(circle), kStep30), [] { objects3D(&shell.Si); });
     EXPECT_EQ(Slot(circle)->NumPts, 73 * 12);
     EXPECT_EQ(Slot(circle)->PtsPerSide, 73);
     EXPECT_EQ(Slot(circle)->Undo, profile);
@@ -58,10 +59,10 @@ TEST_F(SpinTest, ASeventyThreePointCircleIsTooLargeAtTenDegreesAndSpunAtThirty) 
 
 TEST_F(SpinTest, ASpunObjectIsSpunAgainFromItsProfileOnly) {
     int line = MakeLine(320, 200, 360, 200);
-    Run(SpinScript(ClickOn(line), kStep90), [] { objects3D(&Si); });
+    Run(SpinScript(ClickOn(line), kStep90), [] { objects3D(&shell.Si); });
     OBJECT_TYPE* first_spin = Slot(line);
 
-    Run(SpinScript(ClickOn(line), kStep30), [] { objects3D(&Si); });
+    Run(SpinScript(ClickOn(line), kStep30), [] { objects3D(&shell.Si); });
     const OBJECT_TYPE* second_spin = Slot(line);
     ASSERT_NE(second_spin, first_spin);
     EXPECT_EQ(second_spin->NumPts, 2 * 12);
@@ -86,11 +87,11 @@ TEST_F(SpinTest, EveryWayOutGivesAPickedSpunObjectBackWhole) {
     for (const auto& c : cases) {
         // 73 points a ring spun at 30 degrees: a re-spin at 10 degrees is too large.
         int circle = MakeCircle(320, 240, 40, 72);
-        Run(SpinScript(ClickOn(circle), kStep30), [] { objects3D(&Si); });
+        Run(SpinScript(ClickOn(circle), kStep30), [] { objects3D(&shell.Si); });
         OBJECT_TYPE* spun = Slot(circle);
         ASSERT_EQ(spun->NumPts, 876) << c.way_out;
 
-        Run(ClickOn(circle) + c.after_pick, [] { objects3D(&Si); });
+        Run(ClickOn(circle) + c.after_pick, [] { objects3D(&shell.Si); });
         EXPECT_EQ(Slot(circle), spun) << c.way_out;
         EXPECT_EQ(spun->Ident, SPIN3D_OBJECT) << c.way_out;
         EXPECT_EQ(spun->NumPts, 876) << c.way_out;
@@ -98,7 +99,7 @@ TEST_F(SpinTest, EveryWayOutGivesAPickedSpunObjectBackWhole) {
         // Shown whole: the first point of ring 3, a quarter turn round the axis
         // (at x = 300, off the profile circle), is lit; no frame is left.
         const VIEW_COORD_TYPE p = spun->sPts[3 * 73];
-        EXPECT_EQ(Pixel(p.x, p.y), Si.ObjectColor) << c.way_out;
+        EXPECT_EQ(Pixel(p.x, p.y), shell.Si.ObjectColor) << c.way_out;
         EXPECT_EQ(Pixel(spun->sMin.x - 1, spun->sMin.y - 1), 0) << c.way_out;
         DestroyAllObjects();
     }
@@ -107,12 +108,12 @@ TEST_F(SpinTest, EveryWayOutGivesAPickedSpunObjectBackWhole) {
 TEST_F(SpinTest, CancellingAFlatObjectLeavesItAsItWas) {
     int line = MakeLine(320, 200, 360, 200);
     OBJECT_TYPE* before = Slot(line);
-    Run(ClickOn(line) + "click 300 100\nclick right 300 400\n", [] { objects3D(&Si); });
+    Run(ClickOn(line) + "click 300 100\nclick right 300 400\n", [] { objects3D(&shell.Si); });
     EXPECT_EQ(Slot(line), before);
     EXPECT_EQ(before->Undo, nullptr);
     EXPECT_EQ(Pixel(before->sMin.x - 1, before->sMin.y - 1), 0) << "frame removed";
-    EXPECT_EQ(session->CountColor(0, mstaty, mstatx - 1, getmaxy(), 0),
-              mstatx * (getmaxy() - mstaty + 1))
+    EXPECT_EQ(session->CountColor(0, toolkit.mstaty, toolkit.mstatx - 1, getmaxy(), 0),
+              toolkit.mstatx * (getmaxy() - toolkit.mstaty + 1))
         << "status line cleared";
 }
 
@@ -120,7 +121,7 @@ TEST_F(SpinTest, ASpunObjectWithAnImpossibleRingSizeIsSpunWhole) {
     // As a damaged drawing file can leave it: rings of 0 points.
     int damaged = MakeObject(SPIN3D_OBJECT, {{320, 200}, {340, 210}, {360, 200}}, 0);
     OBJECT_TYPE* before = Slot(damaged);
-    Run(SpinScript(ClickOn(damaged), kStep90), [] { objects3D(&Si); });
+    Run(SpinScript(ClickOn(damaged), kStep90), [] { objects3D(&shell.Si); });
     const OBJECT_TYPE* spun = Slot(damaged);
     ASSERT_NE(spun, before);
     EXPECT_EQ(spun->NumPts, 12);

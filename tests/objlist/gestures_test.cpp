@@ -6,6 +6,7 @@
 
 #include "engine/drawing_fixture.h"
 #include "platform/frontend.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ class Gestures : public DrawingTest {
   protected:
     void SetUp() override {
         DrawingTest::SetUp();
-        Si.MenuColor = 9;
+        shell.Si.MenuColor = 9;
+        shell.Si.ShowMousePos = 0;                  // only the bands may touch the screen
         Add(LINE_OBJECT, {{50, 150}, {400, 150}});  // something under the bands
         before_ = session_.pc().screen.pixels;
     }
@@ -72,7 +74,7 @@ TEST_F(Gestures, DragBoxOfOddWidthIsDrawnAboutItsIntegerCentre) {
     EXPECT_EQ(end.x, 300);
     EXPECT_EQ(end.y, 200);
     EXPECT_EQ(button, 0);
-    EXPECT_EQ(getcolor(), Si.ObjectColor);
+    EXPECT_EQ(getcolor(), shell.Si.ObjectColor);
     ExpectScreenAsBefore();
 }
 
@@ -114,7 +116,7 @@ TEST_F(Gestures, SizeBoxGrowsAboutTheCentreByTheFullMotion) {
         EXPECT_EQ(right, c.right) << c.script;
         EXPECT_EQ(bottom, c.bottom) << c.script;
         EXPECT_EQ(button, std::string(c.script).find("right") == std::string::npos ? 0 : 1);
-        EXPECT_EQ(getcolor(), Si.ObjectColor);
+        EXPECT_EQ(getcolor(), shell.Si.ObjectColor);
         ExpectScreenAsBefore();
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/drawing_fixture.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -19,38 +20,38 @@ TEST_F(ObjectList, HandsOutTheLowestEmptySlotAndGrowsOnlyWhenFull) {
     const int middle = Add(POINT_OBJECT, {{110, 100}});
     Add(POINT_OBJECT, {{120, 100}});
     DestroyObject(&Slot(middle));
-    --Si.TotalActiveObjects;
+    --shell.Si.TotalActiveObjects;
     EXPECT_EQ(GetObjectIndex(), 1);
-    EXPECT_EQ(Si.TotalObjects, 3);
-    EXPECT_EQ(Si.TotalActiveObjects, 3) << "counted before the object is made";
+    EXPECT_EQ(shell.Si.TotalObjects, 3);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 3) << "counted before the object is made";
     ASSERT_EQ(CreateObject(&Slot(1), POINT_OBJECT, 1, 0, OP_CREATE), 1);
     EXPECT_EQ(GetObjectIndex(), 3);
-    EXPECT_EQ(Si.TotalObjects, 4);
+    EXPECT_EQ(shell.Si.TotalObjects, 4);
     EXPECT_EQ(Slot(3), nullptr);
-    --Si.TotalActiveObjects;
+    --shell.Si.TotalActiveObjects;
 }
 
 TEST_F(ObjectList, ErasedObjectsKeepTheirSlots) {
     const int erased = Add(POINT_OBJECT, {{100, 100}});
     DeleteObject(Slot(erased));
-    --Si.TotalActiveObjects;
+    --shell.Si.TotalActiveObjects;
     EXPECT_EQ(GetObjectIndex(), 1);
-    --Si.TotalActiveObjects;
+    --shell.Si.TotalActiveObjects;
 }
 
 TEST_F(ObjectList, DestroyingAllEmptiesTheWorkAreaAndTheListRegrowsFromOneSlot) {
     Add(LINE_OBJECT, {{100, 100}, {200, 100}});
     const int moved = Add(LINE_OBJECT, {{100, 200}, {200, 200}});
     ASSERT_EQ(TranslateObject(&Slot(moved), 0, 5, 0), 1);
-    OBJECT_TYPE** array = Si.ObjectList;
+    OBJECT_TYPE** array = shell.Si.ObjectList;
     DestroyAllObjects();
-    EXPECT_EQ(Si.TotalObjects, 0);
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
-    EXPECT_EQ(Si.ObjectList, array) << "the array is kept";
+    EXPECT_EQ(shell.Si.TotalObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.ObjectList, array) << "the array is kept";
     EXPECT_EQ(session_.CountColor(4, 18, 635, 451, 15), 0);
     EXPECT_EQ(GetObjectIndex(), 0);
-    EXPECT_EQ(Si.TotalObjects, 1);
-    --Si.TotalActiveObjects;
+    EXPECT_EQ(shell.Si.TotalObjects, 1);
+    --shell.Si.TotalActiveObjects;
 }
 
 TEST_F(ObjectList, RedrawDrawsNothingWhenNoObjectIsActive) {
@@ -60,14 +61,14 @@ TEST_F(ObjectList, RedrawDrawsNothingWhenNoObjectIsActive) {
     RedrawDisplay(9);
     EXPECT_EQ(Pixel(150, 100), 9);
     EXPECT_EQ(Pixel(150, 200), 0) << "erased objects are not drawn";
-    Si.TotalActiveObjects = 0;
+    shell.Si.TotalActiveObjects = 0;
     RedrawDisplay(9);
     EXPECT_EQ(session_.CountColor(4, 18, 635, 451, 9), 0);
-    Si.TotalActiveObjects = 1;
+    shell.Si.TotalActiveObjects = 1;
 }
 
 TEST_F(ObjectList, InizObjectTakesScreenPointsAsFloats) {
-    Si.ObjectColor = 10;
+    shell.Si.ObjectColor = 10;
     const int slot = Add(POLYGON_OBJECT, {{100, 100}, {-7, 130}, {160, 100}});
     const OBJECT_TYPE* ob = Slot(slot);
     EXPECT_EQ(ob->vPts[1].x, -7.0f);
@@ -131,9 +132,10 @@ TEST_F(Picking, EdgesAndTheTwoPixelMarginOfAPointAreHits) {
 TEST_F(Picking, ErasedObjectsAreNeverPickedAndRightCancels) {
     const int erased = Add(POLYGON_OBJECT, {{100, 100}, {140, 100}, {140, 130}});
     DeleteObject(Slot(erased));
-    --Si.TotalActiveObjects;
+    --shell.Si.TotalActiveObjects;
     EXPECT_EQ(Pick("click 120 110\nclick right\n"), -1);
-    EXPECT_TRUE(TraceHas(session_, "status 15 Object not found. RIGHT=CANCEL"));
+    EXPECT_TRUE(TraceHas(session_, "status " + std::to_string(shell.Si.MenuColor) +
+                                       " Object not found. RIGHT=CANCEL"));
     EXPECT_EQ(session_.LastStatus(), "Cancel Object Select");
     EXPECT_EQ(session_.LastStatusColor(), 15);
 }
@@ -142,8 +144,9 @@ TEST_F(Picking, PromptShowsAtMostFiftyCharactersOfTheMessage) {
     Add(POINT_OBJECT, {{300, 300}});
     const std::string msg(60, 'x');
     Pick("click 300 300\n", msg.c_str());
-    EXPECT_TRUE(
-        TraceHas(session_, "status 15 Pick object " + std::string(50, 'x') + ", LFT-OK RT-CANCEL"));
+    EXPECT_TRUE(TraceHas(session_, "status " + std::to_string(shell.Si.MenuColor) +
+                                       " Pick object " + std::string(50, 'x') +
+                                       ", LFT-OK RT-CANCEL"));
 }
 
 }  // namespace

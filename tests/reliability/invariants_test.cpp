@@ -11,6 +11,7 @@
 
 #include "engine/objops.h"
 #include "platform/heap.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "support/headless_session.h"
 #include "support/program_reset.h"
@@ -23,23 +24,20 @@ class Invariants : public testing::Test {
     void SetUp() override {
         ResetProgramModules();
         session_.StartGraphics();
-        graf.Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
-        graf.Driver = VGA_DRIVER;
-        InizMenuDriver(&graf);
-        Si.ObjectColor = 15;
+        StartDrawingSession(VGA, VGAHI);
         baseline_ = HeapGetStats().live_blocks;
         // Slot 0: a moved line (two versions); slot 1: an erased point; slot 2:
         // a polygon spun into rings (two versions); slot 3: empty.
         line_ = Add(LINE_OBJECT, {{100, 100}, {200, 150}});
-        ASSERT_EQ(TranslateObject(&Si.ObjectList[line_], 10.5f, -3.25f, 0.0f), 1);
+        ASSERT_EQ(TranslateObject(&shell.Si.ObjectList[line_], 10.5f, -3.25f, 0.0f), 1);
         point_ = Add(POINT_OBJECT, {{50, 60}});
-        DeleteObject(Si.ObjectList[point_]);
-        --Si.TotalActiveObjects;
+        DeleteObject(shell.Si.ObjectList[point_]);
+        --shell.Si.TotalActiveObjects;
         spun_ = Add(POLYGON_OBJECT, {{300, 100}, {340, 120}, {320, 200}});
-        ASSERT_EQ(Spin3dObject(&Si.ObjectList[spun_], 90.0f, {280, 50}, {280, 300}), 1);
+        ASSERT_EQ(Spin3dObject(&shell.Si.ObjectList[spun_], 90.0f, {280, 50}, {280, 300}), 1);
         const int empty = Add(POINT_OBJECT, {{70, 70}});
-        DestroyObject(&Si.ObjectList[empty]);
-        --Si.TotalActiveObjects;
+        DestroyObject(&shell.Si.ObjectList[empty]);
+        --shell.Si.TotalActiveObjects;
     }
     void TearDown() override {
         ReleaseDrawing();
@@ -49,14 +47,14 @@ class Invariants : public testing::Test {
     int Add(int ident, const std::vector<VIEW_COORD_TYPE>& pts) {
         const int slot = GetObjectIndex();
         EXPECT_GE(slot, 0);
-        EXPECT_EQ(
-            CreateObject(&Si.ObjectList[slot], ident, static_cast<int>(pts.size()), 0, OP_CREATE),
-            1);
-        InizObject(Si.ObjectList[slot], static_cast<int>(pts.size()), pts.data());
+        EXPECT_EQ(CreateObject(&shell.Si.ObjectList[slot], ident, static_cast<int>(pts.size()), 0,
+                               OP_CREATE),
+                  1);
+        InizObject(shell.Si.ObjectList[slot], static_cast<int>(pts.size()), pts.data());
         return slot;
     }
-    OBJECT_TYPE& Current(int slot) { return *Si.ObjectList[slot]; }
-    OBJECT_TYPE& Previous(int slot) { return *Si.ObjectList[slot]->Undo; }
+    OBJECT_TYPE& Current(int slot) { return *shell.Si.ObjectList[slot]; }
+    OBJECT_TYPE& Previous(int slot) { return *shell.Si.ObjectList[slot]->Undo; }
 
     HeadlessSession session_;
     size_t baseline_ = 0;
@@ -66,14 +64,14 @@ class Invariants : public testing::Test {
 // Every fault line of the drawing joined, for matching.
 std::string FaultsOf(const InvariantAllowance& allow = {}) {
     std::string text;
-    for (const std::string& fault : DrawingFaults(Si, allow)) text += fault + "\n";
+    for (const std::string& fault : DrawingFaults(shell.Si, allow)) text += fault + "\n";
     return text;
 }
 
 TEST_F(Invariants, ADrawingTheEngineMadeIsSound) {
-    EXPECT_TRUE(DrawingIsSound(Si));
-    EXPECT_EQ(Si.TotalObjects, 4);
-    EXPECT_EQ(Si.TotalActiveObjects, 2);
+    EXPECT_TRUE(DrawingIsSound(shell.Si));
+    EXPECT_EQ(shell.Si.TotalObjects, 4);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
 }
 
 TEST_F(Invariants, EveryKindOfDamageIsNamed) {
@@ -86,17 +84,17 @@ TEST_F(Invariants, EveryKindOfDamageIsNamed) {
     const std::vector<Case> table = {
         {"count one too many", "TotalActiveObjects is 3 but 2",
          [](std::function<void()>* repair) {
-             ++Si.TotalActiveObjects;
-             *repair = [] { --Si.TotalActiveObjects; };
+             ++shell.Si.TotalActiveObjects;
+             *repair = [] { --shell.Si.TotalActiveObjects; };
          }},
         {"a chain of three", "slot 0 previous version: has a previous version of its own",
          [this](std::function<void()>* repair) {
-             OBJECT_TYPE* third = Si.ObjectList[spun_]->Undo;
-             Si.ObjectList[spun_]->Undo = nullptr;
+             OBJECT_TYPE* third = shell.Si.ObjectList[spun_]->Undo;
+             shell.Si.ObjectList[spun_]->Undo = nullptr;
              Previous(line_).Undo = third;
              *repair = [this, third] {
                  Previous(line_).Undo = nullptr;
-                 Si.ObjectList[spun_]->Undo = third;
+                 shell.Si.ObjectList[spun_]->Undo = third;
              };
          }},
         {"screen point not the projection", "slot 0: screen point 1 is (210, 147)",
@@ -126,11 +124,11 @@ TEST_F(Invariants, EveryKindOfDamageIsNamed) {
          }},
         {"one record in two slots", "slot 3: record also held elsewhere",
          [this](std::function<void()>* repair) {
-             Si.ObjectList[3] = Si.ObjectList[line_];
-             ++Si.TotalActiveObjects;
+             shell.Si.ObjectList[3] = shell.Si.ObjectList[line_];
+             ++shell.Si.TotalActiveObjects;
              *repair = [] {
-                 Si.ObjectList[3] = nullptr;
-                 --Si.TotalActiveObjects;
+                 shell.Si.ObjectList[3] = nullptr;
+                 --shell.Si.TotalActiveObjects;
              };
          }},
         {"one array in two versions", "slot 0 previous version: point array shared",
@@ -172,7 +170,7 @@ TEST_F(Invariants, EveryKindOfDamageIsNamed) {
         c.harm(&repair);
         EXPECT_NE(FaultsOf().find(c.named), std::string::npos) << FaultsOf();
         repair();
-        EXPECT_TRUE(DrawingIsSound(Si));
+        EXPECT_TRUE(DrawingIsSound(shell.Si));
     }
 }
 
@@ -185,22 +183,22 @@ TEST_F(Invariants, TransientStatesPassOnlyWithTheirAllowance) {
     profile.spun_as_profile = true;
 
     // A slot handed out for an object not made yet.
-    ++Si.TotalActiveObjects;
-    EXPECT_FALSE(DrawingIsSound(Si));
-    EXPECT_TRUE(DrawingIsSound(Si, making));
-    EXPECT_FALSE(DrawingIsSound(Si, offer));
-    Si.TotalActiveObjects -= 2;
+    ++shell.Si.TotalActiveObjects;
+    EXPECT_FALSE(DrawingIsSound(shell.Si));
+    EXPECT_TRUE(DrawingIsSound(shell.Si, making));
+    EXPECT_FALSE(DrawingIsSound(shell.Si, offer));
+    shell.Si.TotalActiveObjects -= 2;
     // An erased object on offer in Unerase, not counted yet.
-    EXPECT_FALSE(DrawingIsSound(Si, making));
-    EXPECT_TRUE(DrawingIsSound(Si, offer));
-    ++Si.TotalActiveObjects;
+    EXPECT_FALSE(DrawingIsSound(shell.Si, making));
+    EXPECT_TRUE(DrawingIsSound(shell.Si, offer));
+    ++shell.Si.TotalActiveObjects;
 
     // A spun object standing as its first ring during the 3-D command.
     OBJECT_TYPE& spun = Current(spun_);
     spun.Ident = POLYGON_OBJECT;
     spun.NumPts = spun.PtsPerSide;
     EXPECT_NE(FaultsOf().find("kind 2 with 3 points per side"), std::string::npos);
-    EXPECT_TRUE(DrawingIsSound(Si, profile));
+    EXPECT_TRUE(DrawingIsSound(shell.Si, profile));
     spun.NumPts = spun.PtsPerSide + 1;
     EXPECT_NE(FaultsOf(profile).find("shown as its profile with 4 points"), std::string::npos);
     spun.NumPts = static_cast<int16_t>(spun.PtsPerSide * 4);
@@ -211,25 +209,25 @@ TEST_F(Invariants, TransientStatesPassOnlyWithTheirAllowance) {
     const VECTOR3D_TYPE centre = spun.vCenter;
     spun.sMin = spun.sMax = {0, 0};
     spun.vCenter = {0.0f, 0.0f, 0.0f, centre.h};
-    EXPECT_FALSE(DrawingIsSound(Si));
-    EXPECT_TRUE(DrawingIsSound(Si, making));
+    EXPECT_FALSE(DrawingIsSound(shell.Si));
+    EXPECT_TRUE(DrawingIsSound(shell.Si, making));
     spun.sMin = min;
     spun.sMax = max;
     spun.vCenter = centre;
-    EXPECT_TRUE(DrawingIsSound(Si));
+    EXPECT_TRUE(DrawingIsSound(shell.Si));
 }
 
 // The content compares runs: drawing again changes nothing, a moved point or
 // an unerased object does.
 TEST_F(Invariants, ContentFollowsTheModelNotTheScreen) {
-    const std::string before = DrawingContent(Si);
-    EXPECT_EQ(DrawingContent(Si), before);
-    RedrawDisplay(Si.ObjectColor);
-    EXPECT_EQ(DrawingContent(Si), before);
-    ASSERT_EQ(TranslateObject(&Si.ObjectList[line_], 0.25f, 0.0f, 0.0f), 1);
-    EXPECT_NE(DrawingContent(Si), before);
+    const std::string before = DrawingContent(shell.Si);
+    EXPECT_EQ(DrawingContent(shell.Si), before);
+    RedrawDisplay(shell.Si.ObjectColor);
+    EXPECT_EQ(DrawingContent(shell.Si), before);
+    ASSERT_EQ(TranslateObject(&shell.Si.ObjectList[line_], 0.25f, 0.0f, 0.0f), 1);
+    EXPECT_NE(DrawingContent(shell.Si), before);
     Current(point_).Operation = OP_CREATE;
-    EXPECT_NE(DrawingContent(Si), before);
+    EXPECT_NE(DrawingContent(shell.Si), before);
     Current(point_).Operation = OP_ERASED;
 }
 

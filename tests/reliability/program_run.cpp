@@ -11,12 +11,13 @@
 #include <memory>
 #include <sstream>
 
+#include "base/datamodel.h"
 #include "files/files.h"
 #include "platform/dos.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/heap.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/shell.h"
 #include "support/program_reset.h"
 #include "ui/menu.h"
@@ -33,8 +34,6 @@ namespace {
 // Rows that only the command menus of the five handlers show: while one of
 // them is on the screen no command is under way, and no transient state of
 // one may be left over.
-constexpr int kExitEntry = 5;
-
 const char* const kHandlerMenuRows[] = {"Rectangle", "Erase ALL & Cleanup", "Redraw", "Load",
                                         "Num Points"};
 
@@ -155,10 +154,10 @@ ProgramRunResult Runner::Run() {
     if (result_.ended) {
         const bool listing_array_made = !had_listing_array && ListingArray() != nullptr;
         // The keyboard pointer's cursor blocks, when made, stay to the end.
-        const long cursor = (mouse_emulation::_cursor != nullptr ? 1 : 0) +
-                            (mouse_emulation::_undercursor != nullptr ? 1 : 0);
+        const long cursor =
+            (pointer._cursor != nullptr ? 1 : 0) + (pointer._undercursor != nullptr ? 1 : 0);
         const long kept =
-            (Si.ObjectList != nullptr ? 1 : 0) + (listing_array_made ? 1 : 0) + cursor;
+            (shell.Si.ObjectList != nullptr ? 1 : 0) + (listing_array_made ? 1 : 0) + cursor;
         result_.leaked_blocks =
             static_cast<long>(after.live_blocks) - static_cast<long>(before.live_blocks) - kept;
     }
@@ -167,7 +166,7 @@ ProgramRunResult Runner::Run() {
     if (result_.faults.empty()) {
         ReleaseDrawing();
     } else {
-        Si = SYSINFO_TYPE{};
+        shell.Si = SYSINFO_TYPE{};
     }
     return result_;
 }
@@ -182,7 +181,7 @@ void Runner::OnWait(VirtualPC& pc) {
 }
 
 void Runner::CheckInvariants(const VirtualPC& pc) {
-    result_.max_objects = std::max<int>(result_.max_objects, Si.TotalActiveObjects);
+    result_.max_objects = std::max<int>(result_.max_objects, shell.Si.TotalActiveObjects);
     InvariantAllowance allow;
     allow.making_object = ShowsCp437(pc, kOutOfMemoryRow);
     if (allow.making_object) result_.out_of_memory_box = true;
@@ -194,7 +193,7 @@ void Runner::CheckInvariants(const VirtualPC& pc) {
         allow.spun_as_profile = true;
         allow.unerase_offer = true;
     }
-    const std::vector<std::string> faults = DrawingFaults(Si, allow);
+    const std::vector<std::string> faults = DrawingFaults(shell.Si, allow);
     if (faults.empty()) return;
     for (const std::string& fault : faults)
         result_.faults.push_back("after line " + std::to_string(result_.script.size()) + ": " +
@@ -217,7 +216,7 @@ std::optional<std::string> Runner::NextLine(const VirtualPC& pc) {
         if (!options_.wind_down) return std::nullopt;
         winding_down_ = true;
         // Unerase asks about every erased object in turn: one answer each.
-        wind_down_budget_ = options_.wind_down_steps + 2 * std::max<int>(Si.TotalObjects, 0);
+        wind_down_budget_ = options_.wind_down_steps + 2 * std::max<int>(shell.Si.TotalObjects, 0);
     }
     if (wind_down_steps_++ >= wind_down_budget_)
         throw PlatformStop(5, "Escape, right clicks and Exit did not bring the program to its end");
@@ -237,11 +236,11 @@ std::string Runner::WindDownLine(const VirtualPC& pc) {
         case 2:
             return "key Enter";
         case 3:
-            return "click right " + std::to_string(WorkAreaTop.x + 1) + " " +
-                   std::to_string(WorkAreaBot.y - 1);
+            return "click right " + std::to_string(toolkit.WorkAreaTop.x + 1) + " " +
+                   std::to_string(toolkit.WorkAreaBot.y - 1);
         default:
             if (CanChoose(pc, "Exit")) return "choose Exit";
-            return ClickOnBarEntry(kExitEntry).value_or("click right");
+            return ClickOnBarEntry(MENU_EXIT).value_or("click right");
     }
 }
 
@@ -249,7 +248,7 @@ void Runner::Deliver(const std::string& line) {
     Script script;
     std::string error;
     ParseScript(line + "\n", "person", &script, &error);
-    if (options_.record_content) result_.content.push_back(DrawingContent(Si));
+    if (options_.record_content) result_.content.push_back(DrawingContent(shell.Si));
     result_.script.push_back(line);
     if (on_line) on_line(line);
     front_end_.Queue(script);
@@ -502,10 +501,11 @@ NextAction FollowScript(const std::string& script_text) {
 }
 
 std::optional<std::string> ClickOnBarEntry(int entry) {
-    if (entry < 0 || entry >= kMaxMenuEntries || botRight[entry].x <= topLeft[entry].x)
+    if (entry < 0 || entry >= kMaxMenuEntries ||
+        toolkit.botRight[entry].x <= toolkit.topLeft[entry].x)
         return std::nullopt;
-    return "click " + std::to_string((topLeft[entry].x + botRight[entry].x) / 2) + " " +
-           std::to_string((topLeft[entry].y + botRight[entry].y) / 2);
+    return "click " + std::to_string((toolkit.topLeft[entry].x + toolkit.botRight[entry].x) / 2) +
+           " " + std::to_string((toolkit.topLeft[entry].y + toolkit.botRight[entry].y) / 2);
 }
 
 bool CanChoose(const VirtualPC& pc, const std::string& utf8_text) {

@@ -11,9 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "base/datamodel.h"
 #include "platform/heap.h"
 #include "reliability/work_dir.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ TEST(ProgramRun, ABrokenInvariantStopsTheRunAfterItsLine) {
     WorkDirectory dir;
     // The count is spoilt as line 9 ("choose Done") is handed out; the next wait
     // finds it.
-    const ProgramRunResult run =
-        RunProgramApart({}, WithAside(Script(kDrawAndLeave), 9, [] { ++Si.TotalActiveObjects; }));
+    const ProgramRunResult run = RunProgramApart(
+        {}, WithAside(Script(kDrawAndLeave), 9, [] { ++shell.Si.TotalActiveObjects; }));
     EXPECT_FALSE(run.ended);
     ASSERT_EQ(run.faults.size(), 1u);
     EXPECT_EQ(run.faults[0],

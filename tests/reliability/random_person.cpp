@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
+#include "platform/headless/headless.h"
+#include "shell/drawing.h"
 #include "ui/menu.h"
 
 namespace {
@@ -197,9 +199,16 @@ std::optional<std::string> Person::Act(const VirtualPC& pc) {
     return Whim(pc);
 }
 
+// The status line's latest message, as the headless front end heard it.
+const std::string& StatusText(const VirtualPC& pc) {
+    static const std::string none;
+    const auto* front_end = dynamic_cast<const HeadlessFrontEnd*>(pc.front_end);
+    return front_end != nullptr ? front_end->LastStatus() : none;
+}
+
 // A question typed on the status line gets an answer, then Enter.
 std::optional<std::string> Person::Answer(const VirtualPC& pc) {
-    const std::string& status = pc.status_text;
+    const std::string& status = StatusText(pc);
     const bool filename = StartsWith(status, kFilenamePrompt);
     const bool angle = StartsWith(status, kAnglePrompt);
     if (!filename && !angle) {
@@ -228,7 +237,7 @@ std::optional<std::string> Person::Whim(const VirtualPC& pc) {
 
 void Person::Plan(const VirtualPC&) {
     const int roll = static_cast<int>(dice_.Below(100));
-    if (Si.TotalActiveObjects < 2 || roll < 32) return PlanCreate();
+    if (shell.Si.TotalActiveObjects < 2 || roll < 32) return PlanCreate();
     if (roll < 64) return PlanObjects();
     if (roll < 73) return PlanErase();
     if (roll < 87) return PlanFile();
@@ -457,9 +466,9 @@ void Person::PlanMisc() {
 
 // Somewhere in the work area, now and then just outside it.
 Point Person::Spot() {
-    const int left = WorkAreaTop.x, top = WorkAreaTop.y;
-    const int right = std::max<int>(WorkAreaBot.x, left + 1);
-    const int bottom = std::max<int>(WorkAreaBot.y, top + 1);
+    const int left = toolkit.WorkAreaTop.x, top = toolkit.WorkAreaTop.y;
+    const int right = std::max<int>(toolkit.WorkAreaBot.x, left + 1);
+    const int bottom = std::max<int>(toolkit.WorkAreaBot.y, top + 1);
     if (dice_.Chance(3)) return {dice_.Between(0, right + 4), dice_.Between(0, bottom + 20)};
     last_ = {dice_.Between(left, right), dice_.Between(top, bottom)};
     return last_;
@@ -468,23 +477,26 @@ Point Person::Spot() {
 // The middle of the box of an object not erased, as a person aiming at it.
 Point Person::ObjectSpot() {
     std::vector<const OBJECT_TYPE*> shown;
-    for (int slot = 0; Si.ObjectList != nullptr && slot < Si.TotalObjects; ++slot) {
-        const OBJECT_TYPE* ob = Si.ObjectList[slot];
+    for (int slot = 0; shell.Si.ObjectList != nullptr && slot < shell.Si.TotalObjects; ++slot) {
+        const OBJECT_TYPE* ob = shell.Si.ObjectList[slot];
         if (ob != nullptr && ob->Operation != OP_ERASED) shown.push_back(ob);
     }
     if (shown.empty()) return Spot();
     const OBJECT_TYPE* ob = dice_.Pick(shown);
     const int x = (ob->sMin.x + ob->sMax.x) / 2, y = (ob->sMin.y + ob->sMax.y) / 2;
-    return {std::clamp<int>(x, WorkAreaTop.x, std::max<int>(WorkAreaBot.x, WorkAreaTop.x)),
-            std::clamp<int>(y, WorkAreaTop.y, std::max<int>(WorkAreaBot.y, WorkAreaTop.y))};
+    return {std::clamp<int>(x, toolkit.WorkAreaTop.x,
+                            std::max<int>(toolkit.WorkAreaBot.x, toolkit.WorkAreaTop.x)),
+            std::clamp<int>(y, toolkit.WorkAreaTop.y,
+                            std::max<int>(toolkit.WorkAreaBot.y, toolkit.WorkAreaTop.y))};
 }
 
 Point Person::Near(Point p, int reach) {
-    const int right = std::max<int>(WorkAreaBot.x, WorkAreaTop.x);
-    const int bottom = std::max<int>(WorkAreaBot.y, WorkAreaTop.y);
-    return {
-        std::clamp(p.x + dice_.Between(-reach, reach), static_cast<int>(WorkAreaTop.x), right),
-        std::clamp(p.y + dice_.Between(-reach, reach), static_cast<int>(WorkAreaTop.y), bottom)};
+    const int right = std::max<int>(toolkit.WorkAreaBot.x, toolkit.WorkAreaTop.x);
+    const int bottom = std::max<int>(toolkit.WorkAreaBot.y, toolkit.WorkAreaTop.y);
+    return {std::clamp(p.x + dice_.Between(-reach, reach), static_cast<int>(toolkit.WorkAreaTop.x),
+                       right),
+            std::clamp(p.y + dice_.Between(-reach, reach), static_cast<int>(toolkit.WorkAreaTop.y),
+                       bottom)};
 }
 
 // A row of what the last action opened (a pop-up, a picker, a question), or

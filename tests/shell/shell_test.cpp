@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/objops.h"
+#include "shell/drawing.h"
 #include "ui/ui_harness.h"
 
 namespace {
@@ -34,56 +35,56 @@ TEST(MenuColourSets, TableOfDriversAndSpeeds) {
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
         ResetProgramState();
-        Si.BkColor = 3;
-        graf.Driver = c.driver;
-        normalMenuSpeedFlag = c.speedFlag;
+        shell.Si.BkColor = 3;
+        shell.graf.Driver = c.driver;
+        shell.normalMenuSpeedFlag = c.speedFlag;
         if (c.errorSet) {
             SetErrorColors();
         } else {
             SetStdMenuColors();
         }
-        EXPECT_EQ(topBorderColor, c.top);
-        EXPECT_EQ(botBorderColor, c.bot);
-        EXPECT_EQ(infoColor, c.face);
-        EXPECT_EQ(menuColor, c.text);
-        EXPECT_EQ(promptColor, c.prompt);
-        EXPECT_EQ(barColor, c.bar);
-        EXPECT_EQ(normalMenu, c.normal);
-        EXPECT_EQ(Si.ObjectColor, c.objectColor == -1 ? 15 : c.objectColor);
-        EXPECT_EQ(Si.MenuColor, c.menuColor == -1 ? 15 : c.menuColor);
-        EXPECT_EQ(Si.ErrorColor, c.errorColor == -1 ? 12 : c.errorColor);
-        EXPECT_EQ(Si.BkColor, c.driver == 1 ? 0 : 3);
+        EXPECT_EQ(toolkit.topBorderColor, c.top);
+        EXPECT_EQ(toolkit.botBorderColor, c.bot);
+        EXPECT_EQ(toolkit.infoColor, c.face);
+        EXPECT_EQ(toolkit.menuColor, c.text);
+        EXPECT_EQ(toolkit.promptColor, c.prompt);
+        EXPECT_EQ(toolkit.barColor, c.bar);
+        EXPECT_EQ(toolkit.normalMenu, c.normal);
+        EXPECT_EQ(shell.Si.ObjectColor, c.objectColor == -1 ? 15 : c.objectColor);
+        EXPECT_EQ(shell.Si.MenuColor, c.menuColor == -1 ? 15 : c.menuColor);
+        EXPECT_EQ(shell.Si.ErrorColor, c.errorColor == -1 ? 12 : c.errorColor);
+        EXPECT_EQ(shell.Si.BkColor, c.driver == 1 ? 0 : 3);
     }
     ResetProgramState();
 }
 
 TEST(MenuColourSets, OtherDriversChangeNothing) {
     ResetProgramState();
-    graf.Driver = MCGA_DRIVER;
+    shell.graf.Driver = MCGA_DRIVER;
     SetStdMenuColors();
     SetErrorColors();
-    EXPECT_EQ(topBorderColor, 15);
-    EXPECT_EQ(menuColor, 0);
-    EXPECT_EQ(normalMenu, 1);
-    EXPECT_EQ(Si.ObjectColor, 15);
+    EXPECT_EQ(toolkit.topBorderColor, 15);
+    EXPECT_EQ(toolkit.menuColor, 0);
+    EXPECT_EQ(toolkit.normalMenu, 1);
+    EXPECT_EQ(shell.Si.ObjectColor, 15);
 }
 
 TEST(MenuSpeed, FlagAndTwoColourFields) {
     ResetProgramState();
-    graf.Driver = VGA_DRIVER;
+    shell.graf.Driver = VGA_DRIVER;
     SetNormalMenu(0);
-    EXPECT_EQ(normalMenuSpeedFlag, 0);
-    EXPECT_EQ(Si.MenuBkColor, 0);
-    EXPECT_EQ(Si.MenuColor, 9);
+    EXPECT_EQ(shell.normalMenuSpeedFlag, 0);
+    EXPECT_EQ(shell.Si.MenuBkColor, 0);
+    EXPECT_EQ(shell.Si.MenuColor, 9);
     SetNormalMenu(1);
-    EXPECT_EQ(Si.MenuBkColor, 7);
-    EXPECT_EQ(Si.MenuColor, 1);
-    graf.Driver = CGA_DRIVER;
-    Si.MenuColor = 5;
+    EXPECT_EQ(shell.Si.MenuBkColor, 7);
+    EXPECT_EQ(shell.Si.MenuColor, 1);
+    shell.graf.Driver = CGA_DRIVER;
+    shell.Si.MenuColor = 5;
     SetNormalMenu(0);
-    EXPECT_EQ(normalMenuSpeedFlag, 0);
-    EXPECT_EQ(Si.MenuBkColor, 7);
-    EXPECT_EQ(Si.MenuColor, 5);
+    EXPECT_EQ(shell.normalMenuSpeedFlag, 0);
+    EXPECT_EQ(shell.Si.MenuBkColor, 7);
+    EXPECT_EQ(shell.Si.MenuColor, 5);
     ResetProgramState();
 }
 
@@ -104,15 +105,15 @@ class ReportsTest : public ProgramTest {
 
 TEST_F(ReportsTest, NoObjectsAppendsWhatFitsEightyCharacters) {
     noObjects(nullptr, 4);
-    EXPECT_EQ(pc.status_text, "NO OBJECTS FOUND ");
-    EXPECT_EQ(pc.status_color, 4);
+    EXPECT_EQ(user.status_text, "NO OBJECTS FOUND ");
+    EXPECT_EQ(user.status_color, 4);
     EXPECT_EQ(TonesStarted(), 2);
 
     std::string seventy(70, 'm');
     noObjects(seventy.c_str(), 4);
-    EXPECT_EQ(pc.status_text, "NO OBJECTS FOUND " + std::string(63, 'm'));
+    EXPECT_EQ(user.status_text, "NO OBJECTS FOUND " + std::string(63, 'm'));
     noObjects("to erase", 4);
-    EXPECT_EQ(pc.status_text, "NO OBJECTS FOUND to erase");
+    EXPECT_EQ(user.status_text, "NO OBJECTS FOUND to erase");
 }
 
 TEST_F(ReportsTest, NoUndoPausesAndIgnoresAClickMadeMeanwhile) {
@@ -124,8 +125,8 @@ TEST_F(ReportsTest, NoUndoPausesAndIgnoresAClickMadeMeanwhile) {
     };
     uint64_t start = user.now_ms;
     ReportNoUndo();
-    EXPECT_EQ(pc.status_text, "Cannot UNDO this object");
-    EXPECT_EQ(pc.status_color, Si.ErrorColor);
+    EXPECT_EQ(user.status_text, "Cannot UNDO this object");
+    EXPECT_EQ(user.status_color, shell.Si.ErrorColor);
     EXPECT_EQ(user.now_ms - start, 420u);  // the error beep, then the pause
     EXPECT_EQ(ReadMouseButton(), -1);
 }
@@ -146,7 +147,7 @@ TEST_F(ReportsTest, TooLargeBoxIsCentredAndPutsTheScreenBack) {
 TEST_F(ReportsTest, NoMemoryBoxRedrawsTheDrawingAfterwards) {
     ThenClick(320, 0);  // anywhere outside the box dismisses it
     ReportNoMemory();
-    EXPECT_EQ(CountColor(4, 18, 635, 451, infoColor), 0);
+    EXPECT_EQ(CountColor(4, 18, 635, 451, toolkit.infoColor), 0);
 }
 
 // ---- The whole program ---------------------------------------------------------
@@ -190,10 +191,10 @@ TEST_F(ProgramRunTest, StartGreetAndLeaveThroughExit) {
     EXPECT_EQ(user.console.substr(user.console.size() - 27), "End of KORVEL by Velloran\n\n");
     EXPECT_FALSE(pc.screen.graphics);
     EXPECT_TRUE(user.actions.empty());
-    EXPECT_EQ(Si.ObjectSelectColor, 11);
-    EXPECT_EQ(Si.ObjectColor, 15);
-    EXPECT_EQ(Si.ErrorColor, 4);
-    EXPECT_EQ(normalMenuSpeedFlag, 1);
+    EXPECT_EQ(shell.Si.ObjectSelectColor, 11);
+    EXPECT_EQ(shell.Si.ObjectColor, 15);
+    EXPECT_EQ(shell.Si.ErrorColor, 4);
+    EXPECT_EQ(shell.normalMenuSpeedFlag, 1);
 }
 
 TEST_F(ProgramRunTest, GreetingStandsCentredWithThePointerInTheMiddle) {
@@ -241,22 +242,22 @@ TEST_F(ProgramRunTest, ExitReleasesEveryObject) {
         // A drawing made behind the program's back stands for the user's work.
         int slot = GetObjectIndex();
         ASSERT_GE(slot, 0);
-        ASSERT_EQ(CreateObject(&Si.ObjectList[slot], POINT_OBJECT, 1, 0, 0), 1);
+        ASSERT_EQ(CreateObject(&shell.Si.ObjectList[slot], POINT_OBJECT, 1, 0, 0), 1);
         VIEW_COORD_TYPE at{100, 100};
-        InizObject(Si.ObjectList[slot], 1, &at);
+        InizObject(shell.Si.ObjectList[slot], 1, &at);
     });
     ChooseExit();
     ChooseCancel();
     int objectsAfterCancel = -1;
-    Then([&](VirtualPC&) { objectsAfterCancel = Si.TotalActiveObjects; });
+    Then([&](VirtualPC&) { objectsAfterCancel = shell.Si.TotalActiveObjects; });
     ChooseExit();
     ChooseExitNow();
     EXPECT_EQ(KorvelMain(), 0);
     EXPECT_EQ(objectsAfterCancel, 1);
-    EXPECT_EQ(Si.TotalObjects, 0);
-    EXPECT_EQ(Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 0);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
     // Only the emptied list's own block may stay; the next object reuses it.
-    EXPECT_EQ(HeapGetStats().live_blocks, Si.ObjectList != nullptr ? 1u : 0u);
+    EXPECT_EQ(HeapGetStats().live_blocks, shell.Si.ObjectList != nullptr ? 1u : 0u);
 }
 
 TEST_F(ProgramRunTest, CgaStartsWithFastMenusAndItsColours) {
@@ -264,8 +265,8 @@ TEST_F(ProgramRunTest, CgaStartsWithFastMenusAndItsColours) {
     StartUp('c');
     int stat = -1, speed = -1;
     Then([&](VirtualPC&) {
-        stat = mstaty;
-        speed = normalMenuSpeedFlag;
+        stat = toolkit.mstaty;
+        speed = shell.normalMenuSpeedFlag;
     });
     AcknowledgeGreeting(kCga);
     ChooseExit();
@@ -273,15 +274,15 @@ TEST_F(ProgramRunTest, CgaStartsWithFastMenusAndItsColours) {
     EXPECT_EQ(KorvelMain(), 0);
     EXPECT_EQ(stat, 183);
     EXPECT_EQ(speed, 0);
-    EXPECT_EQ(Si.ObjectColor, 1);
-    EXPECT_EQ(Si.ObjectSelectColor, 15);
+    EXPECT_EQ(shell.Si.ObjectColor, 1);
+    EXPECT_EQ(shell.Si.ObjectSelectColor, 15);
 }
 
 TEST_F(ProgramRunTest, EgaLayout) {
     Hardware("ega");
     StartUp('e');
     int stat = -1;
-    Then([&](VirtualPC&) { stat = mstaty; });
+    Then([&](VirtualPC&) { stat = toolkit.mstaty; });
     AcknowledgeGreeting(kEga);
     ChooseExit();
     ChooseExitNow();

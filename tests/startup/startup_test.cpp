@@ -1,5 +1,6 @@
 // The title page, the choice of graphics mode on the text screen, and the
 // display identification records.
+#include "base/draw_helpers.h"
 #include "startup/lab.h"
 #include "startup/videoid.h"
 #include "ui/ui_harness.h"

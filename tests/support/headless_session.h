@@ -61,8 +61,8 @@ class HeadlessSession {
     // Everything written to the text console, as UTF-8.
     const std::string& ConsoleOutput() const { return front_end_.CapturedConsole(); }
     // The latest status-line message (code page 437) and its colour.
-    const std::string& LastStatus() const { return pc_.status_text; }
-    int LastStatusColor() const { return pc_.status_color; }
+    const std::string& LastStatus() const { return front_end_.LastStatus(); }
+    int LastStatusColor() const { return front_end_.LastStatusColor(); }
     // Virtual milliseconds passed in delays and waits.
     uint64_t NowMs() { return front_end_.NowMs(); }
 

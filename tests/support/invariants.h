@@ -2,7 +2,7 @@
 // them after a command; the whole-program runs of tests/reliability call them
 // every time the program waits for the user.
 //
-//   EXPECT_TRUE(DrawingIsSound(Si));
+//   EXPECT_TRUE(DrawingIsSound(shell.Si));
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
+#include "shell/drawing.h"
 
 // States a command may leave for as long as it waits for the user, and only then.
 struct InvariantAllowance {

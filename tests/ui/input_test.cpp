@@ -1,6 +1,7 @@
 // Point input with its rubber band, and typed answers on the status line.
 #include <cstring>
 
+#include "shell/drawing.h"
 #include "ui/ui_harness.h"
 
 namespace {
@@ -92,11 +93,11 @@ TEST_F(GetPointTest, CoordinatesFollowThePointer) {
     Then(MoveTo(321, 222));
     Then(PressHere(0));
     GetPoint(nullptr, &pt, &button, 1);
-    EXPECT_STREQ(prevMousePos, "X:321 Y:222");
+    EXPECT_STREQ(toolkit.prevMousePos, "X:321 Y:222");
     Then(MoveTo(400, 300));
     Then(PressHere(0));
     GetPoint(nullptr, &pt, &button, 0);
-    EXPECT_STREQ(prevMousePos, "X:321 Y:222");
+    EXPECT_STREQ(toolkit.prevMousePos, "X:321 Y:222");
 }
 
 TEST_F(GetPointTest, ReadMouseButtonDoesNotWait) {
@@ -119,12 +120,12 @@ class StatusLineGetTest : public ProgramTest {
     std::string Ask(const char* prompt, int inputlen) {
         char out[64];
         std::memset(out, '#', sizeof out);
-        StatusLineGet(prompt, out, Si.MenuColor, Si.MenuBkColor, inputlen);
+        StatusLineGet(prompt, out, shell.Si.MenuColor, shell.Si.MenuBkColor, inputlen);
         return out;
     }
     // Pixels of colour c in the character cell at column col of the status line.
     int CellColor(int col, int c) const {
-        int x = 4 + 8 * col, y = mstaty + 4;
+        int x = 4 + 8 * col, y = toolkit.mstaty + 4;
         return CountColor(x, y, x + 7, y + 7, c);
     }
 };
@@ -133,9 +134,9 @@ TEST_F(StatusLineGetTest, TypedTextAndThePromptWithItsBlankField) {
     Then(TypeText("ab1"));
     Then(Key(KEY_ENTER));
     EXPECT_EQ(Ask("Name: ", 5), "ab1");
-    EXPECT_EQ(pc.status_text, "Name:      ");
-    EXPECT_GT(CellColor(6, Si.MenuColor), 0);  // 'a' right after the prompt
-    EXPECT_GT(CellColor(9, Si.MenuColor), 0);  // the cursor behind the text
+    EXPECT_EQ(user.status_text, "Name:      ");
+    EXPECT_GT(CellColor(6, shell.Si.MenuColor), 0);  // 'a' right after the prompt
+    EXPECT_GT(CellColor(9, shell.Si.MenuColor), 0);  // the cursor behind the text
 }
 
 struct TypingCase {
@@ -188,8 +189,8 @@ TEST_F(StatusLineGetTest, BackspaceErasesFromTheScreenAndRingsWhenEmpty) {
     outtextxy(300, 300, "_");
     int cursorPixels = CountColor(300, 300, 307, 307, 14);
     ASSERT_GT(cursorPixels, 0);
-    EXPECT_EQ(CellColor(2, Si.MenuColor), cursorPixels);
-    EXPECT_EQ(CellColor(3, Si.MenuColor), 0);
+    EXPECT_EQ(CellColor(2, shell.Si.MenuColor), cursorPixels);
+    EXPECT_EQ(CellColor(3, shell.Si.MenuColor), 0);
 }
 
 TEST_F(StatusLineGetTest, PointerAndViewportAreBackAfterwards) {

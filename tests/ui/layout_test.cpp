@@ -12,25 +12,25 @@ TEST_F(LayoutTest, RegionsFollowTheScreenSizeOfEachMode) {
     for (const ModeCase& m : {kVga, kEga, kCga}) {
         SCOPED_TRACE(m.name);
         StartGraphics(m);
-        EXPECT_EQ(mstaty, m.mstaty);
-        EXPECT_EQ(mstatx, 535);
-        EXPECT_EQ(WorkAreaTop.x, 4);
-        EXPECT_EQ(WorkAreaTop.y, 18);
-        EXPECT_EQ(WorkAreaBot.x, m.maxx - 4);
-        EXPECT_EQ(WorkAreaBot.y, m.mstaty - 12);
-        EXPECT_STREQ(prevMousePos, "X:000 Y:000");
-        EXPECT_EQ(MenuInfo.Max.y, m.maxy);
+        EXPECT_EQ(toolkit.mstaty, m.mstaty);
+        EXPECT_EQ(toolkit.mstatx, 535);
+        EXPECT_EQ(toolkit.WorkAreaTop.x, 4);
+        EXPECT_EQ(toolkit.WorkAreaTop.y, 18);
+        EXPECT_EQ(toolkit.WorkAreaBot.x, m.maxx - 4);
+        EXPECT_EQ(toolkit.WorkAreaBot.y, m.mstaty - 12);
+        EXPECT_STREQ(toolkit.prevMousePos, "X:000 Y:000");
+        EXPECT_EQ(toolkit.MenuInfo.Max.y, m.maxy);
         closegraph();
     }
 }
 
 TEST_F(LayoutTest, WorkAreaFrameIsPlainEvenWithPrettyMenus) {
     StartGraphics(kVga);
-    ASSERT_EQ(normalMenu, 1);  // the chosen style survives the frame
-    EXPECT_EQ(Pixel(0, 100), topBorderColor);
-    EXPECT_EQ(Pixel(300, 16), topBorderColor);
-    EXPECT_EQ(Pixel(639, 100), botBorderColor);
-    EXPECT_EQ(Pixel(300, 455), botBorderColor);
+    ASSERT_EQ(toolkit.normalMenu, 1);  // the chosen style survives the frame
+    EXPECT_EQ(Pixel(0, 100), toolkit.topBorderColor);
+    EXPECT_EQ(Pixel(300, 16), toolkit.topBorderColor);
+    EXPECT_EQ(Pixel(639, 100), toolkit.botBorderColor);
+    EXPECT_EQ(Pixel(300, 455), toolkit.botBorderColor);
     // One pixel wide: the second edge line of a pretty box is not there.
     EXPECT_EQ(Pixel(1, 100), 0);
     EXPECT_EQ(Pixel(300, 17), 0);
@@ -89,7 +89,7 @@ TEST_F(LayoutTest, InfoboxFaceAndEdgesPerStyle) {
         // Something under the box shows whether the face was painted or cleared.
         for (int y = c.y1; y <= c.y2; ++y)
             for (int x = c.x1; x <= c.x2; ++x) SetPixel(x, y, 6);
-        normalMenu = c.style;
+        toolkit.normalMenu = c.style;
         void* saved = infobox(c.x1, c.y1, c.x2, c.y2, 7, 15, 8, 0);
         EXPECT_EQ(saved, nullptr);
         EXPECT_EQ(Pixel(c.x1, c.y2 - 1), 15);
@@ -130,7 +130,7 @@ TEST_F(LayoutTest, InfoboxSavesTheBackgroundAndDrawsEvenWithoutMemory) {
 
 TEST_F(LayoutTest, FastBoxReachingPastTheScreenClearsOnlyItsOwnPart) {
     StartGraphics(kVga);
-    normalMenu = 0;
+    toolkit.normalMenu = 0;
     SetPixel(20, 300, 5);
     SetPixel(630, 105, 5);
     infobox(600, 100, 700, 120, 7, 15, 8, 0);
@@ -140,61 +140,67 @@ TEST_F(LayoutTest, FastBoxReachingPastTheScreenClearsOnlyItsOwnPart) {
 
 TEST_F(LayoutTest, SetMenuColorsKeepsColoursGivenAsMinusOne) {
     SetMenuColors(-1, -1, -1, -1, -1, -1, 0);
-    EXPECT_EQ(topBorderColor, 15);
-    EXPECT_EQ(botBorderColor, 8);
-    EXPECT_EQ(infoColor, 7);
-    EXPECT_EQ(promptColor, 9);
-    EXPECT_EQ(barColor, 9);
-    EXPECT_EQ(normalMenu, 0);
-    EXPECT_EQ(menuColor, 15);  // fast menus always write in white
+    EXPECT_EQ(toolkit.topBorderColor, 15);
+    EXPECT_EQ(toolkit.botBorderColor, 8);
+    EXPECT_EQ(toolkit.infoColor, 7);
+    EXPECT_EQ(toolkit.promptColor, 9);
+    EXPECT_EQ(toolkit.barColor, 9);
+    EXPECT_EQ(toolkit.normalMenu, 0);
+    EXPECT_EQ(toolkit.menuColor, 15);  // fast menus always write in white
 
     SetMenuColors(1, 2, 3, 4, 5, 6, 1);
-    EXPECT_EQ(topBorderColor, 1);
-    EXPECT_EQ(botBorderColor, 2);
-    EXPECT_EQ(infoColor, 3);
-    EXPECT_EQ(menuColor, 4);
-    EXPECT_EQ(promptColor, 5);
-    EXPECT_EQ(barColor, 6);
-    EXPECT_EQ(normalMenu, 1);
-    EXPECT_EQ(bkColor, 0);
+    EXPECT_EQ(toolkit.topBorderColor, 1);
+    EXPECT_EQ(toolkit.botBorderColor, 2);
+    EXPECT_EQ(toolkit.infoColor, 3);
+    EXPECT_EQ(toolkit.menuColor, 4);
+    EXPECT_EQ(toolkit.promptColor, 5);
+    EXPECT_EQ(toolkit.barColor, 6);
+    EXPECT_EQ(toolkit.normalMenu, 1);
+    EXPECT_EQ(toolkit.bkColor, 0);
 }
 
 TEST_F(LayoutTest, StatusLineBoxFitsItsMessage) {
     StartGraphics(kVga);
     StatusLine("ABC", 4);
-    EXPECT_EQ(pc.status_text, "ABC");
-    EXPECT_EQ(pc.status_color, 4);
+    EXPECT_EQ(user.status_text, "ABC");
+    EXPECT_EQ(user.status_color, 4);
     // Box from (0, 463) to (3 * 8 + 8, 479).
-    EXPECT_EQ(Pixel(0, 470), topBorderColor);
-    EXPECT_EQ(Pixel(32, 470), botBorderColor);
+    EXPECT_EQ(Pixel(0, 470), toolkit.topBorderColor);
+    EXPECT_EQ(Pixel(32, 470), toolkit.botBorderColor);
     EXPECT_EQ(Pixel(33, 470), 0);
-    EXPECT_EQ(Pixel(30, 479), botBorderColor);
+    EXPECT_EQ(Pixel(30, 479), toolkit.botBorderColor);
     // The text sits at (4, 467) in colour 4, on the face colour.
     EXPECT_GT(CountColor(4, 467, 27, 474, 4), 0);
-    EXPECT_GT(CountColor(4, 467, 27, 474, infoColor), 0);
+    EXPECT_GT(CountColor(4, 467, 27, 474, toolkit.infoColor), 0);
 }
 
 TEST_F(LayoutTest, StatusLineClearsTheLongerMessageBeforeButNotTheCoordinates) {
     StartGraphics(kVga);
     ReportMousePos(123, 45);
-    int coords = CountColor(mstatx, mstaty, 639, 479, 15);
+    int coords = CountColor(toolkit.mstatx, toolkit.mstaty, 639, 479, 15);
     ASSERT_GT(coords, 0);
     StatusLine("A much longer message than the next", 1);
     StatusLine("B", 1);
-    EXPECT_EQ(CountColor(20, mstaty, mstatx - 1, 479, infoColor), 0);
-    EXPECT_EQ(CountColor(mstatx, mstaty, 639, 479, 15), coords);
+    EXPECT_EQ(CountColor(20, toolkit.mstaty, toolkit.mstatx - 1, 479, toolkit.infoColor), 0);
+    EXPECT_EQ(CountColor(toolkit.mstatx, toolkit.mstaty, 639, 479, 15), coords);
 }
 
 TEST_F(LayoutTest, CoordinatesDisplayShowsAndErases) {
     StartGraphics(kVga);
     ReportMousePos(7, 300);
-    EXPECT_STREQ(prevMousePos, "X:  7 Y:300");
-    EXPECT_GT(CountColor(mstatx, mstaty + 4, mstatx + 95, mstaty + 11, 15), 0);
+    EXPECT_STREQ(toolkit.prevMousePos, "X:  7 Y:300");
+    EXPECT_GT(CountColor(toolkit.mstatx, toolkit.mstaty + 4, toolkit.mstatx + 95,
+                         toolkit.mstaty + 11, 15),
+              0);
     ReportMousePos(-1, -1);
-    EXPECT_EQ(CountColor(mstatx, mstaty + 4, mstatx + 95, mstaty + 11, 15), 0);
-    EXPECT_STREQ(prevMousePos, "X:  7 Y:300");
+    EXPECT_EQ(CountColor(toolkit.mstatx, toolkit.mstaty + 4, toolkit.mstatx + 95,
+                         toolkit.mstaty + 11, 15),
+              0);
+    EXPECT_STREQ(toolkit.prevMousePos, "X:  7 Y:300");
     ReportMousePos(5, -1);  // a negative coordinate only erases
-    EXPECT_EQ(CountColor(mstatx, mstaty + 4, mstatx + 95, mstaty + 11, 15), 0);
+    EXPECT_EQ(CountColor(toolkit.mstatx, toolkit.mstaty + 4, toolkit.mstatx + 95,
+                         toolkit.mstaty + 11, 15),
+              0);
 }
 
 TEST_F(LayoutTest, BoxOutlineAndFillRestoreTheColour) {

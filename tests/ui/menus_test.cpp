@@ -10,8 +10,8 @@ const char* const kBar[] = {"  Create ", "  Erase  ", " Objects ", "   File  ",
 // The main menu's entry rectangles as the bar leaves them on a 640-pixel screen.
 void SetBarRectangles() {
     for (int i = 0; i < 6; ++i) {
-        topLeft[i] = {static_cast<int16_t>(8 + 80 * i - 1), 3};
-        botRight[i] = {static_cast<int16_t>(8 + 80 * i + 72), 12};
+        toolkit.topLeft[i] = {static_cast<int16_t>(8 + 80 * i - 1), 3};
+        toolkit.botRight[i] = {static_cast<int16_t>(8 + 80 * i + 72), 12};
     }
 }
 
@@ -26,31 +26,31 @@ class MenuBarTest : public ProgramTest {
 
 TEST_F(MenuBarTest, EntriesAndSeparatorsStandAtTheirPlaces) {
     ThenClick(200, 8);
-    ASSERT_EQ(GrafMenuSelect(kBar, -3), 2);
+    ASSERT_EQ(GrafMenuSelect(kBar, MENU_BAR_KEEP), 2);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(topLeft[i].x, 8 + 80 * i - 1);
-        EXPECT_EQ(topLeft[i].y, 3);
-        EXPECT_EQ(botRight[i].x, 8 + 80 * i + 72);
-        EXPECT_EQ(botRight[i].y, 12);
+        EXPECT_EQ(toolkit.topLeft[i].x, 8 + 80 * i - 1);
+        EXPECT_EQ(toolkit.topLeft[i].y, 3);
+        EXPECT_EQ(toolkit.botRight[i].x, 8 + 80 * i + 72);
+        EXPECT_EQ(toolkit.botRight[i].y, 12);
     }
     for (int x : {4, 84, 164, 244, 324, 404, 484}) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(CountColor(x, 4, x, 12, barColor), 9);
-        EXPECT_NE(Pixel(x, 3), barColor);
-        EXPECT_NE(Pixel(x, 13), barColor);
+        EXPECT_EQ(CountColor(x, 4, x, 12, toolkit.barColor), 9);
+        EXPECT_NE(Pixel(x, 3), toolkit.barColor);
+        EXPECT_NE(Pixel(x, 13), toolkit.barColor);
     }
     // The bar's frame and face.
-    EXPECT_EQ(Pixel(0, 0), topBorderColor);
-    EXPECT_EQ(Pixel(639, 16), botBorderColor);
-    EXPECT_EQ(Pixel(600, 8), infoColor);
-    for (void* saved : menuPtrs) EXPECT_EQ(saved, nullptr);
+    EXPECT_EQ(Pixel(0, 0), toolkit.topBorderColor);
+    EXPECT_EQ(Pixel(639, 16), toolkit.botBorderColor);
+    EXPECT_EQ(Pixel(600, 8), toolkit.infoColor);
+    for (void* saved : toolkit.menuPtrs) EXPECT_EQ(saved, nullptr);
     EXPECT_EQ(pc.mouse.hide_counter, 0);
 }
 
 TEST_F(MenuBarTest, ChosenEntryStaysHighlighted) {
     ThenClick(100, 8);
-    ASSERT_EQ(GrafMenuSelect(kBar, -3), 1);
+    ASSERT_EQ(GrafMenuSelect(kBar, MENU_BAR_KEEP), 1);
     // Inverted: the face colour 7 of the entry's blank cells is now 8.
     EXPECT_EQ(Pixel(90, 8), 7 ^ 15);
     EXPECT_EQ(Pixel(10, 8), 7);  // the other entries look normal
@@ -63,7 +63,7 @@ TEST_F(MenuBarTest, PressesOffTheEntriesAreThrownAway) {
     ThenClick(100, 8, 1);  // right button on an entry
     Then(MoveTo(200, 8));
     Then(PressHere(0));
-    EXPECT_EQ(GrafMenuSelect(kBar, -3), 2);
+    EXPECT_EQ(GrafMenuSelect(kBar, MENU_BAR_KEEP), 2);
 }
 
 TEST_F(MenuBarTest, LeavingAnEntryRestoresItsLook) {
@@ -78,7 +78,7 @@ TEST_F(MenuBarTest, LeavingAnEntryRestoresItsLook) {
         nextHighlighted = Pixel(170, 8);
     });
     Then(PressHere(0));
-    EXPECT_EQ(GrafMenuSelect(kBar, -3), 2);
+    EXPECT_EQ(GrafMenuSelect(kBar, MENU_BAR_KEEP), 2);
     EXPECT_EQ(highlighted, 7 ^ 15);
     EXPECT_EQ(restored, 7);
     EXPECT_EQ(nextHighlighted, 7 ^ 15);
@@ -93,19 +93,19 @@ TEST_F(MenuBarTest, PressReportedAsThePointerLeavesIsDiscarded) {
     });
     Then(MoveTo(100, 8));
     ThenClick(250, 8);
-    EXPECT_EQ(GrafMenuSelect(kBar, -3), 3);
+    EXPECT_EQ(GrafMenuSelect(kBar, MENU_BAR_KEEP), 3);
 }
 
 TEST_F(MenuBarTest, EraseItemBlanksTheBarWhenItMatches) {
     ThenClick(100, 8);
     ASSERT_EQ(GrafMenuSelect(kBar, 1), 1);
-    EXPECT_EQ(CountColor(0, 0, 639, 12, bkColor), 640 * 13);
+    EXPECT_EQ(CountColor(0, 0, 639, 12, toolkit.bkColor), 640 * 13);
     ThenClick(100, 8);
     ASSERT_EQ(GrafMenuSelect(kBar, 4), 1);
-    EXPECT_GT(CountColor(0, 0, 639, 12, infoColor), 0);
+    EXPECT_GT(CountColor(0, 0, 639, 12, toolkit.infoColor), 0);
     ThenClick(450, 8);
-    ASSERT_EQ(GrafMenuSelect(kBar, -2), 5);
-    EXPECT_EQ(CountColor(0, 0, 639, 12, bkColor), 640 * 13);
+    ASSERT_EQ(GrafMenuSelect(kBar, MENU_BAR_BLANK), 5);
+    EXPECT_EQ(CountColor(0, 0, 639, 12, toolkit.bkColor), 640 * 13);
 }
 
 TEST_F(MenuBarTest, ChoiceSoundsAndLeavesNoPressPending) {
@@ -114,7 +114,7 @@ TEST_F(MenuBarTest, ChoiceSoundsAndLeavesNoPressPending) {
         PcPressButton(p, 0);
         PcPressButton(p, 1);
     });
-    ASSERT_EQ(GrafMenuSelect(kBar, -3), 1);
+    ASSERT_EQ(GrafMenuSelect(kBar, MENU_BAR_KEEP), 1);
     EXPECT_EQ(ReadMouseButton(), -1);
     ASSERT_GE(user.tones.size(), 2u);
     EXPECT_EQ(user.tones[user.tones.size() - 2].first, 640u);
@@ -159,7 +159,7 @@ class PopupTest : public ProgramTest {
 TEST_F(PopupTest, DropsBelowItsEntryAndReturnsTheRowCountingEveryRow) {
     int rowPixel = -1;
     Then([&](VirtualPC& p) {
-        rowPixel = CountColor(11, 22, 59, 29, promptColor);
+        rowPixel = CountColor(11, 22, 59, 29, toolkit.promptColor);
         PcMovePointer(p, 30, RowY(3));
     });
     Then(PressHere(0));
@@ -174,8 +174,9 @@ TEST_F(PopupTest, BoxEdgesAndRowsStandWhereTheyShould) {
     });
     ThenClick(30, RowY(4));
     EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 1), 4);
-    EXPECT_EQ(seen, (std::vector<int>{topBorderColor, botBorderColor, botBorderColor,
-                                      botBorderColor, topBorderColor}));
+    EXPECT_EQ(seen, (std::vector<int>{toolkit.topBorderColor, toolkit.botBorderColor,
+                                      toolkit.botBorderColor, toolkit.botBorderColor,
+                                      toolkit.topBorderColor}));
 }
 
 TEST_F(PopupTest, SaveRestoresTheScreenExactly) {
@@ -184,7 +185,7 @@ TEST_F(PopupTest, SaveRestoresTheScreenExactly) {
     ThenClick(30, RowY(2));
     EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 1), 2);
     EXPECT_EQ(pc.screen.pixels, before);
-    for (void* saved : menuPtrs) EXPECT_EQ(saved, nullptr);
+    for (void* saved : toolkit.menuPtrs) EXPECT_EQ(saved, nullptr);
     EXPECT_EQ(HeapGetStats().live_blocks, 0u);
 }
 
@@ -194,7 +195,7 @@ TEST_F(PopupTest, WithoutSaveTheWorkAreaIsRedrawnAndTheRestStays) {
     EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 0), 2);
     EXPECT_EQ(Pixel(30, 40), 0);  // cleared with the work area, box and all
     EXPECT_EQ(Pixel(7, 18), 0);
-    EXPECT_EQ(Pixel(0, 100), topBorderColor);  // the frame outside it stays
+    EXPECT_EQ(Pixel(0, 100), toolkit.topBorderColor);  // the frame outside it stays
 }
 
 struct CancelCase {
@@ -205,12 +206,12 @@ struct CancelCase {
 
 TEST_F(PopupTest, WhereAPressCancelsAndWhereItIsDiscarded) {
     const CancelCase cases[] = {
-        {"left above the box", 30, 10, 0, -2},
-        {"right beside the box", 200, 40, 1, -2},
-        {"left margin of the rows", 9, RowY(2), 0, -2},
-        {"top margin of the rows", 30, 19, 0, -2},
-        {"right margin of the rows", 61, RowY(2), 0, -2},
-        {"well below the box", 30, 120, 0, -2},
+        {"left above the box", 30, 10, 0, MENU_CANCELLED},
+        {"right beside the box", 200, 40, 1, MENU_CANCELLED},
+        {"left margin of the rows", 9, RowY(2), 0, MENU_CANCELLED},
+        {"top margin of the rows", 30, 19, 0, MENU_CANCELLED},
+        {"right margin of the rows", 61, RowY(2), 0, MENU_CANCELLED},
+        {"well below the box", 30, 120, 0, MENU_CANCELLED},
         {"lower margin of the box", 30, 64, 0, 3},
         {"two pixels below the box", 30, 69, 0, 3},
     };
@@ -240,7 +241,7 @@ TEST_F(PopupTest, WithoutSelectionStringOnlyTheLastRowCounts) {
     Then(MoveTo(30, RowY(4)));
     EXPECT_EQ(VertMenu(0, kMenu, nullptr, 1), 4);
     ThenClick(500, 300, 1);
-    EXPECT_EQ(VertMenu(-1, kMenu, nullptr, 1), -2);
+    EXPECT_EQ(VertMenu(-1, kMenu, nullptr, 1), MENU_CANCELLED);
 }
 
 TEST_F(PopupTest, ShortSelectionStringMakesTheRestDisplayRows) {
@@ -257,7 +258,7 @@ TEST_F(PopupTest, TwoPressesOutsideInOneQueryCancelOnce) {
             PcReleaseButton(p, 0);
         }
     });
-    EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 1), -2);
+    EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 1), MENU_CANCELLED);
     EXPECT_EQ(ReadMouseButton(), -1);
 }
 
@@ -302,10 +303,10 @@ TEST_F(PopupTest, Placement) {
             PcMovePointer(p, 0, 0);
         });
         Then(PressHere(1));
-        EXPECT_EQ(VertMenu(c.index, items.data(), nullptr, 1), -2);
+        EXPECT_EQ(VertMenu(c.index, items.data(), nullptr, 1), MENU_CANCELLED);
         ASSERT_EQ(corners.size(), 2u);
-        EXPECT_EQ(corners[0], topBorderColor);
-        EXPECT_EQ(corners[1], botBorderColor);
+        EXPECT_EQ(corners[0], toolkit.topBorderColor);
+        EXPECT_EQ(corners[1], toolkit.botBorderColor);
         user.actions.clear();
     }
 }
@@ -314,8 +315,8 @@ TEST_F(PopupTest, NoMemoryForTheBackgroundIsReportedAndTheMenuStillWorks) {
     HeapFailNth(1);
     ThenClick(30, RowY(3));
     EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 1), 3);
-    EXPECT_EQ(pc.status_text, "Out of MEMORY for screen menus!");
-    EXPECT_EQ(pc.status_color, 12);
+    EXPECT_EQ(user.status_text, "Out of MEMORY for screen menus!");
+    EXPECT_EQ(user.status_color, 12);
     EXPECT_EQ(HeapGetStats().live_blocks, 0u);
 }
 

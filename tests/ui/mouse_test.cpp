@@ -20,7 +20,7 @@ class DriverTest : public ProgramTest {
 };
 
 TEST_F(DriverTest, InitShowsThePointerAtTheOrigin) {
-    EXPECT_EQ(mouseexists, 1);
+    EXPECT_EQ(pointer.mouseexists, 1);
     EXPECT_EQ(pc.mouse.hide_counter, 0);
     int x = -1, y = -1;
     getmousecoords(&x, &y);
@@ -94,11 +94,11 @@ class KeyboardPointerTest : public ProgramTest {
 };
 
 TEST_F(KeyboardPointerTest, InitDrawsTheSoftCursorAtTheOrigin) {
-    EXPECT_EQ(mouseexists, 0);
-    EXPECT_EQ(_cursoron, 1);
-    EXPECT_EQ(_cinc, 1);
-    EXPECT_EQ(_cmaxx, 638);
-    EXPECT_EQ(_cmaxy, 478);
+    EXPECT_EQ(pointer.mouseexists, 0);
+    EXPECT_EQ(pointer._cursoron, 1);
+    EXPECT_EQ(pointer._cinc, 1);
+    EXPECT_EQ(pointer._cmaxx, 638);
+    EXPECT_EQ(pointer._cmaxy, 478);
     EXPECT_EQ(Pixel(1, 1), 15);  // the tip
     EXPECT_EQ(Pixel(4, 4), 15);  // the shaft
     EXPECT_EQ(Pixel(7, 1), 0);   // the black square around it
@@ -107,11 +107,11 @@ TEST_F(KeyboardPointerTest, InitDrawsTheSoftCursorAtTheOrigin) {
 
 TEST_F(KeyboardPointerTest, ToggleRestoresTheScreenUnderTheCursor) {
     hidemouse();
-    EXPECT_EQ(_cursoron, 0);
+    EXPECT_EQ(pointer._cursoron, 0);
     EXPECT_EQ(Square(0, 0), origin_before);
     // A second hide without a show draws the cursor again.
     hidemouse();
-    EXPECT_EQ(_cursoron, 1);
+    EXPECT_EQ(pointer._cursoron, 1);
     EXPECT_EQ(Pixel(1, 1), 15);
     showmouse();
     EXPECT_EQ(Square(0, 0), origin_before);
@@ -132,15 +132,15 @@ TEST_F(KeyboardPointerTest, ToggleKeepsViewportAndCurrentPosition) {
 TEST_F(KeyboardPointerTest, ArrowsStopAtTheLimits) {
     Extended(SCAN_RIGHT, 700);
     Drain();
-    EXPECT_EQ(_cx, 638);
+    EXPECT_EQ(pointer._cx, 638);
     Extended(SCAN_DOWN, 500);
     Drain();
-    EXPECT_EQ(_cy, 478);
+    EXPECT_EQ(pointer._cy, 478);
     Extended(SCAN_LEFT, 5);
     Extended(SCAN_UP, 3);
     Drain();
-    EXPECT_EQ(_cx, 633);
-    EXPECT_EQ(_cy, 475);
+    EXPECT_EQ(pointer._cx, 633);
+    EXPECT_EQ(pointer._cy, 475);
     // The cursor hanging over the screen's corner does no harm and leaves
     // the screen as it was when it goes.
     hidemouse();
@@ -166,23 +166,23 @@ TEST_F(KeyboardPointerTest, DiagonalKeysMoveOnlyTheFreeAxisAtALimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scan);
         hidemouse();
-        _cx = 100;
-        _cy = 100;
+        pointer._cx = 100;
+        pointer._cy = 100;
         showmouse();
         Extended(c.scan);
         Drain();
-        EXPECT_EQ(_cx, 100 + c.dx);
-        EXPECT_EQ(_cy, 100 + c.dy);
+        EXPECT_EQ(pointer._cx, 100 + c.dx);
+        EXPECT_EQ(pointer._cy, 100 + c.dy);
     }
     // At the top edge Home still moves left.
     hidemouse();
-    _cx = 100;
-    _cy = 0;
+    pointer._cx = 100;
+    pointer._cy = 0;
     showmouse();
     Extended(SCAN_HOME);
     Drain();
-    EXPECT_EQ(_cx, 99);
-    EXPECT_EQ(_cy, 0);
+    EXPECT_EQ(pointer._cx, 99);
+    EXPECT_EQ(pointer._cy, 0);
 }
 
 TEST_F(KeyboardPointerTest, StepGrowsAndShrinksInSixes) {
@@ -190,13 +190,13 @@ TEST_F(KeyboardPointerTest, StepGrowsAndShrinksInSixes) {
     for (int expected : up) {
         PcPushKey(pc, '+');
         Drain();
-        EXPECT_EQ(_cinc, expected);
+        EXPECT_EQ(pointer._cinc, expected);
     }
     const int down[] = {26, 20, 14, 8, 2, 1, 1};
     for (int expected : down) {
         PcPushKey(pc, '-');
         Drain();
-        EXPECT_EQ(_cinc, expected);
+        EXPECT_EQ(pointer._cinc, expected);
     }
 }
 
@@ -211,13 +211,13 @@ TEST_F(KeyboardPointerTest, InsertAndDeleteArePresses) {
     // about is kept for the next query of the right button.
     PcPushExtendedKey(pc, SCAN_DELETE);
     EXPECT_EQ(mousebuttonpressed(0), 0);
-    EXPECT_EQ(_numrpress, 1);
+    EXPECT_EQ(pointer._numrpress, 1);
     EXPECT_EQ(mousebuttonpressed(1), 1);
     EXPECT_EQ(mousebuttonpressed(1), 0);
     // Releasing it while the left is asked about stores nothing.
     PcPushExtendedKey(pc, SCAN_DELETE);
     EXPECT_EQ(mousebuttonpressed(0), 0);
-    EXPECT_EQ(_numrpress, 0);
+    EXPECT_EQ(pointer._numrpress, 0);
 }
 
 TEST_F(KeyboardPointerTest, OtherKeysAreConsumedWithoutEffect) {
@@ -226,8 +226,8 @@ TEST_F(KeyboardPointerTest, OtherKeysAreConsumedWithoutEffect) {
     PcPushExtendedKey(pc, 0x3B);  // F1
     EXPECT_EQ(_getkbinteraction(0), 0x3B00);
     EXPECT_TRUE(pc.keys.empty());
-    EXPECT_EQ(_cx, 0);
-    EXPECT_EQ(_cy, 0);
+    EXPECT_EQ(pointer._cx, 0);
+    EXPECT_EQ(pointer._cy, 0);
     EXPECT_EQ(_getkbinteraction(0), 0);  // nothing waiting
 }
 
@@ -236,20 +236,20 @@ TEST_F(KeyboardPointerTest, PollMovesThePointerAndKeepsPressesForLater) {
     Extended(SCAN_INSERT);
     pollmouse();
     pollmouse();
-    EXPECT_EQ(_cx, 1);
-    EXPECT_EQ(_numlpress, 1);
+    EXPECT_EQ(pointer._cx, 1);
+    EXPECT_EQ(pointer._numlpress, 1);
     EXPECT_EQ(mousebuttonpressed(0), 1);
     EXPECT_EQ(mousebuttonpressed(0), 0);
 }
 
 TEST_F(KeyboardPointerTest, MovemouseIgnoresTheLimits) {
     movemouse(639, 10);
-    EXPECT_EQ(_cx, 639);
+    EXPECT_EQ(pointer._cx, 639);
     int x, y;
     getmousecoords(&x, &y);
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 10);
-    EXPECT_EQ(_cursoron, 1);
+    EXPECT_EQ(pointer._cursoron, 1);
     EXPECT_EQ(Pixel(639, 10), 0);  // the visible column of the cursor's square
     hidemouse();
 }

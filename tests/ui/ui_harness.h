@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/datamodel.h"
 #include "platform/bgi.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
 #include "platform/pc.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
-#include "shell/shell.h"
 #include "support/program_reset.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
@@ -55,6 +55,13 @@ struct TestFrontEnd : FrontEnd {
     void ConsoleOutput(VirtualPC&, const char* bytes, size_t count) override {
         console.append(bytes, count);
     }
+    // The latest status-line message and its colour (-1 before any).
+    std::string status_text;
+    int status_color = -1;
+    void StatusReported(VirtualPC&, int color, const std::string& text) override {
+        status_text = text;
+        status_color = color;
+    }
 };
 
 // ---- User actions (each one happens in one turn of the front end)
@@ -88,16 +95,10 @@ inline UserAction TypeText(const std::string& text) {
     };
 }
 
-// Puts every module back to its state at program start, with the drawing
-// state's defaults as start-up sets them, so tests do not see each other's
-// settings.
+// Puts every module back to its state at program start, so tests do not see
+// each other's settings.
 inline void ResetProgramState() {
     ResetProgramModules();
-    Si.ObjectColor = 15;
-    Si.MenuColor = 15;
-    Si.MenuBkColor = 7;
-    Si.ErrorColor = 12;
-    Si.ShowMousePos = 1;
 }
 
 struct ModeCase {
@@ -130,11 +131,11 @@ class ProgramTest : public testing::Test {
     void TearDown() override {
         HeapSetLimit(0);
         HeapFailNth(0);
-        if (Si.TotalObjects > 0) DestroyAllObjects();
+        if (shell.Si.TotalObjects > 0) DestroyAllObjects();
         closegraph();
         ResetProgramState();
         // A test stopped inside a menu leaves its images behind.
-        for (void*& saved : menuPtrs) saved = nullptr;
+        for (void*& saved : toolkit.menuPtrs) saved = nullptr;
         HeapReleaseAll();
         InstallPC(previous);
     }
@@ -147,13 +148,7 @@ class ProgramTest : public testing::Test {
         registerbgidriver(CGA_driver);
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
-        graf = {{static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())},
-                static_cast<int16_t>(getmaxcolor()),
-                static_cast<int16_t>(m.driver),
-                static_cast<int16_t>(m.mode)};
-        if (m.driver == CGA) SetNormalMenu(0);
-        SetStdMenuColors();
-        InizMenuDriver(&graf);
+        StartDrawingSession(m.driver, m.mode);
     }
     // The mouse driver (or, with no driver, the keyboard pointer) on.
     void StartPointer(bool driver = true) {

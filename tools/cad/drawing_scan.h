@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/datamodel.h"
+#include "base/datamodel.h"
 
 constexpr size_t kCadHeaderBytes = 6;
 constexpr size_t kCadRecordBytes = 74;  // a record without its points

@@ -1,12 +1,13 @@
 #include "program_session.h"
 
+#include "base/datamodel.h"
 #include "engine/objops.h"
 #include "files/file.h"
 #include "platform/bgi.h"
 #include "platform/dosdir.h"
 #include "platform/frontend.h"
 #include "platform/heap.h"
-#include "shell/datamodel.h"
+#include "shell/drawing.h"
 #include "shell/objlist.h"
 #include "shell/shell.h"
 #include "ui/menu.h"
@@ -32,17 +33,6 @@ const ModeSetting& SettingOf(CadMode mode) {
         if (setting.mode == mode) return setting;
     }
     return kModeSettings[0];
-}
-
-// The drawing state as the program starts with it.
-void SetDrawingDefaults() {
-    Si = SYSINFO_TYPE{};
-    Si.ObjectColor = 15;
-    Si.MenuColor = 15;
-    Si.BkColor = 0;
-    Si.MenuBkColor = 7;
-    Si.ErrorColor = 12;
-    Si.ShowMousePos = 1;
 }
 
 }  // namespace
@@ -77,21 +67,7 @@ ProgramSession::~ProgramSession() {
 // they are gone.
 bool ProgramSession::StartScreen(CadMode mode) {
     const ModeSetting& setting = SettingOf(mode);
-    SetDrawingDefaults();
-    normalMenuSpeedFlag = 1;
-    int driver = setting.driver;
-    int graphics_mode = setting.graphics_mode;
-    initgraph(&driver, &graphics_mode, "");
-    if (graphresult() != grOk) return false;
-    graf.Max = {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy())};
-    graf.MaxColor = static_cast<int16_t>(getmaxcolor());
-    graf.Driver = static_cast<int16_t>(setting.driver);
-    graf.Mode = static_cast<int16_t>(setting.graphics_mode);
-    Si.ObjectSelectColor = graf.Driver == CGA_DRIVER ? 15 : 11;
-    if (graf.Driver == CGA_DRIVER) SetNormalMenu(0);
-    SetStdMenuColors();
-    InizMenuDriver(&graf);
-    return true;
+    return StartProgramInMode(setting.driver, setting.graphics_mode);
 }
 
 LoadOutcome ProgramSession::Load(const std::string& bytes) {
@@ -99,27 +75,27 @@ LoadOutcome ProgramSession::Load(const std::string& bytes) {
     outcome.started = started_;
     if (!started_) return outcome;
     ReleaseDrawing();
-    pc_.status_text.clear();
+    front_end_.ForgetStatus();
     try {
         // File/Load on an empty drawing: the list is emptied and the work
         // area cleared before the file is read.
         DestroyAllObjects();
         DosFile* file = DosOpenBytes(bytes.data(), bytes.size());
-        if (file != nullptr) ReadObjectFile(file, &Si);
-        RedrawDisplay(Si.ObjectColor);
+        if (file != nullptr) ReadObjectFile(file, &shell.Si);
+        RedrawDisplay(shell.Si.ObjectColor);
     } catch (const PlatformStop&) {
         outcome.stopped = true;
     }
-    outcome.objects_loaded = Si.TotalActiveObjects;
-    outcome.status_error = pc_.status_text;
+    outcome.objects_loaded = shell.Si.TotalActiveObjects;
+    outcome.status_error = front_end_.LastStatus();
     return outcome;
 }
 
 RgbPicture ProgramSession::WorkArea() const {
     RgbPicture picture;
     if (!started_) return picture;
-    const int left = WorkAreaTop.x, top = WorkAreaTop.y;
-    const int right = WorkAreaBot.x, bottom = WorkAreaBot.y;
+    const int left = toolkit.WorkAreaTop.x, top = toolkit.WorkAreaTop.y;
+    const int right = toolkit.WorkAreaBot.x, bottom = toolkit.WorkAreaBot.y;
     picture.width = right - left + 1;
     picture.height = bottom - top + 1;
     picture.rgb.reserve(static_cast<size_t>(picture.width) * picture.height * 3);
@@ -138,9 +114,5 @@ RgbPicture ProgramSession::WorkArea() const {
 void ProgramSession::ReleaseDrawing() {
     // Whatever the reader made goes back to the program's heap; the slot array
     // too, so the next drawing starts from nothing, as at start-up.
-    for (int i = 0; i < Si.TotalObjects; ++i) DestroyObject(&Si.ObjectList[i]);
-    farfree(Si.ObjectList);
-    Si.ObjectList = nullptr;
-    Si.TotalObjects = 0;
-    Si.TotalActiveObjects = 0;
+    ReleaseObjectList();
 }

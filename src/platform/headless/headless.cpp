@@ -103,9 +103,9 @@ void HeadlessFrontEnd::TakeAction(VirtualPC& pc) {
             break;
         }
         case ActionKind::kExpectStatus:
-            if (TrimBlanks(pc.status_text) != TrimBlanks(action.text)) {
+            if (TrimBlanks(last_status_) != TrimBlanks(action.text)) {
                 Stop(3, action,
-                     "expect-status: the status line says \"" + Utf8Of(pc.status_text) +
+                     "expect-status: the status line says \"" + Utf8Of(last_status_) +
                          "\", expected \"" + Utf8Of(action.text) + "\"");
             }
             break;
@@ -147,5 +147,7 @@ void HeadlessFrontEnd::ConsoleOutput(VirtualPC&, const char* bytes, size_t count
 }
 
 void HeadlessFrontEnd::StatusReported(VirtualPC&, int color, const std::string& text) {
+    last_status_ = text;
+    last_status_color_ = color;
     Trace("status " + std::to_string(color) + " " + Utf8Of(text));
 }

@@ -40,6 +40,13 @@ class HeadlessFrontEnd : public FrontEnd {
     // Console output so far as UTF-8, when capturing (tests).
     void CaptureConsole(bool capture) { capture_console_ = capture; }
     const std::string& CapturedConsole() const { return captured_console_; }
+    // The latest status-line message (code page 437) and its colour; -1 before any.
+    const std::string& LastStatus() const { return last_status_; }
+    int LastStatusColor() const { return last_status_color_; }
+    void ForgetStatus() {
+        last_status_.clear();
+        last_status_color_ = -1;
+    }
 
     void Pump(VirtualPC& pc, bool idle) override;
     void Delay(VirtualPC& pc, uint32_t ms) override;
@@ -68,4 +75,6 @@ class HeadlessFrontEnd : public FrontEnd {
     std::vector<std::string> trace_lines_;
     bool capture_console_ = false;
     std::string captured_console_;
+    std::string last_status_;
+    int last_status_color_ = -1;
 };

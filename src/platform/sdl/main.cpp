@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/file.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -30,7 +31,7 @@ std::string LastConsoleLine(const VirtualPC& pc) {
 // Stopped from outside (window closed, signal): the exit line, and where the
 // drawing went.
 void ReportStop(const WindowFrontEnd& window) {
-    std::printf("End of %s by Velloran\n", programName);
+    std::printf("%s\n", ExitLine().c_str());
     if (window.recovery_failed()) {
         std::printf("The drawing was NOT saved.\n");
         std::fprintf(stderr, "korvel: the drawing could not be saved to a recovery file\n");
@@ -66,6 +67,7 @@ int main() {
     pc.video_id = kVgaOnColourDisplay;
     pc.mouse.driver_present = true;
     InstallPC(&pc);
+    window.SetRecoveryWriter(WriteRecoveryDrawing);
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);
 

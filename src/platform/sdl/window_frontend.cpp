@@ -385,7 +385,7 @@ void WindowFrontEnd::ToggleFullScreen() {
     full_redraw_ = true;
 }
 
-void WindowFrontEnd::HandleCloseRequest(VirtualPC& pc) {
+void WindowFrontEnd::HandleCloseRequest(VirtualPC&) {
     const bool by_signal = g_stop_signal != 0;
     if (!close_requested_ && !by_signal) return;
     if (closing_) return;  // the recovery writer itself polled
@@ -399,9 +399,9 @@ void WindowFrontEnd::HandleCloseRequest(VirtualPC& pc) {
     }
     char name[260] = "";
     bool saved = true;
-    if (pc.recovery_writer != nullptr) {
+    if (recovery_writer_ != nullptr) {
         closing_ = true;
-        saved = pc.recovery_writer(name, sizeof name);
+        saved = recovery_writer_(name, sizeof name);
         closing_ = false;
     }
     if (saved) {

@@ -37,6 +37,8 @@ class WindowFrontEnd final : public FrontEnd {
 
     // Set (from a signal handler too) when the process is told to stop.
     static void RequestStopFromSignal();
+    // What saves the drawing before the program is stopped from outside.
+    void SetRecoveryWriter(RecoveryWriter writer) { recovery_writer_ = writer; }
 
     // After the program was stopped from outside: why, and the recovery file
     // written (empty when there was nothing to save).
@@ -118,6 +120,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool close_requested_ = false;
     bool closing_ = false;
     bool save_refused_once_ = false;  // a close was refused because saving failed
+    RecoveryWriter recovery_writer_ = nullptr;
     std::string recovery_name_;
     bool recovery_failed_ = false;
     bool graphics_seen_ = false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/file.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -43,10 +44,10 @@ void Answer(char* buffer, int size, const std::string& text) {
 // buffer, empty when there was nothing to save), 0 when it could not be.
 int LeavePage(char* buffer, int size) {
     Answer(buffer, size, "");
-    if (!g_running || g_pc.recovery_writer == nullptr) return 1;
+    if (!g_running) return 1;
     g_front_end.SetLeaving(true);
     char name[260] = "";
-    const bool saved = g_pc.recovery_writer(name, sizeof name);
+    const bool saved = WriteRecoveryDrawing(name, sizeof name);
     g_front_end.SetLeaving(false);
     if (saved) Answer(buffer, size, name);
     return saved ? 1 : 0;

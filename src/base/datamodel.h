@@ -80,6 +80,3 @@ enum STATUS_TYPE { SUCCEEDED = 0, FAILED = 1 };
 
 // Graphics drivers the program tells apart.
 enum : int16_t { CGA_DRIVER = 1, MCGA_DRIVER = 2, EGA_DRIVER = 3, VGA_DRIVER = 9 };
-
-extern SYSINFO_TYPE Si;
-extern GRAPH_DESCR_TYPE graf;

@@ -1,0 +1,11 @@
+#include "base/draw_helpers.h"
+
+#include "platform/bgi.h"
+
+void Lsetwritemode(int mode) {
+    setwritemode(mode);
+}
+
+int iabs(int a) {
+    return a >= 0 ? a : -a;
+}
