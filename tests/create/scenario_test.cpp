@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/cad_format.h"
 #include "support/replay_runner.h"
 
 namespace {
@@ -67,37 +68,29 @@ struct StoredDrawing {
     std::vector<StoredObject> objects;
 };
 
-int16_t Int16At(const std::string& bytes, size_t at) {
-    return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
-                                static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-float FloatAt(const std::string& bytes, size_t at) {
-    uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i) bits = bits << 8 | static_cast<uint8_t>(bytes[at + i]);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool ReadDrawing(const std::string& path, StoredDrawing* drawing) {
     std::string bytes = ReadText(path);
-    if (bytes.size() < 6) return false;
-    drawing->maxx = Int16At(bytes, 0);
-    drawing->maxy = Int16At(bytes, 2);
-    drawing->count = Int16At(bytes, 4);
-    size_t at = 6;
+    if (bytes.size() < kCadHeaderBytes) return false;
+    const CadHeader header = DecodeCadHeader(bytes.data());
+    drawing->maxx = header.maxx;
+    drawing->maxy = header.maxy;
+    drawing->count = header.count;
+    size_t at = kCadHeaderBytes;
     while (at < bytes.size()) {
-        if (at + 74 > bytes.size()) return false;
+        if (at + kCadRecordHeadBytes > bytes.size()) return false;
+        const CadRecordHead head = DecodeRecordHead(bytes.data() + at);
         StoredObject ob;
-        ob.ident = Int16At(bytes, at);
-        ob.operation = Int16At(bytes, at + 2);
-        ob.num_pts = Int16At(bytes, at + 4);
-        ob.pts_per_side = Int16At(bytes, at + 6);
-        ob.undo_follows = Int16At(bytes, at + 72);
-        at += 74;
-        if (ob.num_pts < 0 || at + 16 * static_cast<size_t>(ob.num_pts) > bytes.size())
-            return false;
-        for (int i = 0; i < 4 * ob.num_pts; ++i, at += 4) ob.xyzh.push_back(FloatAt(bytes, at));
+        ob.ident = head.fields.Ident;
+        ob.operation = head.fields.Operation;
+        ob.num_pts = head.fields.NumPts;
+        ob.pts_per_side = head.fields.PtsPerSide;
+        ob.undo_follows = head.undo_follows;
+        at += kCadRecordHeadBytes;
+        if (ob.num_pts < 0 || at + kCadPointBytes * ob.num_pts > bytes.size()) return false;
+        for (int i = 0; i < ob.num_pts; ++i, at += kCadPointBytes) {
+            const VECTOR3D_TYPE p = DecodePoint(bytes.data() + at);
+            ob.xyzh.insert(ob.xyzh.end(), {p.x, p.y, p.z, p.h});
+        }
         drawing->objects.push_back(ob);
     }
     return true;

@@ -56,11 +56,5 @@ inline bool ReadPicture(const std::string& path, Picture* picture) {
     return true;
 }
 
-inline int16_t FileIntAt(const std::string& bytes, size_t offset) {
-    if (offset + 2 > bytes.size()) return -9999;
-    return static_cast<int16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                (static_cast<unsigned char>(bytes[offset + 1]) << 8));
-}
-
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;

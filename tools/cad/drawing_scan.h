@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "files/cad_format.h"
 #include "shell/datamodel.h"
-
-constexpr size_t kCadHeaderBytes = 6;
-constexpr size_t kCadRecordBytes = 74;  // a record without its points
-constexpr size_t kCadPointBytes = 16;
 
 struct CadRecord {
     size_t offset = 0;     // first byte of the record
