@@ -2,7 +2,6 @@
 // on a CGA display; what they stored is read back from the drawing file they
 // saved, what they showed from their screenshots.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "files/cad_format.h"
+#include "support/png_image.h"
 #include "support/replay_runner.h"
 
 namespace {
@@ -104,18 +104,9 @@ std::vector<std::pair<int, int>> ScreenPoints(const StoredObject& ob) {
 
 // ---- Screenshots -------------------------------------------------------------------
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    bool White(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return p[0] == 255 && p[1] == 255 && p[2] == 255;
-    }
-    bool Black(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    }
+struct Picture : RgbImage {
+    bool White(int x, int y) const { return At(x, y) == 0xFFFFFF; }
+    bool Black(int x, int y) const { return At(x, y) == 0x000000; }
     int WhiteIn(int left, int top, int right, int bottom) const {
         int n = 0;
         for (int y = top; y <= bottom; ++y)
@@ -125,14 +116,7 @@ struct Picture {
 };
 
 bool ReadPicture(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+    return ReadPng(path, picture);
 }
 
 class CreateScenario : public testing::TestWithParam<Display> {};

@@ -9,7 +9,7 @@
 
 #include "drawing_scan.h"
 #include "info.h"
-#include "png_writer.h"
+#include "platform/screenshot.h"
 
 namespace {
 
