@@ -3,7 +3,8 @@
 # any of them is missing. Safe to run again.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
+          libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth xdotool
           # the web page: its build, and the browser its test drives
           emscripten chromium)

@@ -2,11 +2,11 @@
 // they are damaged, a picture of them as the program shows them, and an SVG
 // for today's tools. It uses the program's own reader and renderer.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cad/cad_commands.h"
+#include "platform/command_line.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "       korvel-cad check FILE...\n"
     "       korvel-cad render FILE -o OUT.png [--mode vga|ega|cga|mcga]\n"
     "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip]\n"
-    "       korvel-cad --help | korvel-cad COMMAND --help\n";
+    "       korvel-cad --help | korvel-cad COMMAND --help | korvel-cad --version\n";
 
 constexpr const char* kHelp =
     "Inspects, checks and converts KORVEL drawing files (.CAD).\n"
@@ -35,6 +35,9 @@ constexpr const char* kHelp =
     "\n"
     "options:\n"
     "  -o, --output OUT   where render and svg write; - is standard output\n"
+    "  --                 ends the options (for file names starting with -)\n"
+    "  -h, --help         this help\n"
+    "  --version          the version of korvel-cad\n"
     "\n"
     "exit status: 0 success; 1 a damaged or unreadable file (reported on standard\n"
     "error with the file and the byte offset of the fault) or an output that could\n"
@@ -48,121 +51,77 @@ struct Arguments {
     bool json = false;
     bool light = false;
     bool no_clip = false;
-    bool help = false;
 };
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "korvel-cad: %s\n%s", message.c_str(), kUsage);
-    return kExitUsage;
+// Each command takes only its own options; files may come before or after
+// them, and "--" ends the options. "help" is a command too, for habit's sake.
+void DefineCommands(CLI::App& app, Arguments* args) {
+    app.require_subcommand(0, 1);
+    app.add_subcommand("help");
+    CLI::App* info = app.add_subcommand("info");
+    info->add_flag("--json", args->json);
+    app.add_subcommand("check");
+    CLI::App* render = app.add_subcommand("render");
+    render->add_option("--mode", args->mode);
+    CLI::App* svg = app.add_subcommand("svg");
+    svg->add_flag("--light", args->light);
+    svg->add_flag("--no-clip", args->no_clip);
+    for (CLI::App* command : {render, svg}) command->add_option("-o,--output", args->output);
+    for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
 }
 
-bool TakesFlag(const std::string& command, const std::string& flag) {
-    if (flag == "--json") return command == "info";
-    if (flag == "--light" || flag == "--no-clip") return command == "svg";
-    return false;
-}
-
-bool TakesValue(const std::string& command, const std::string& option) {
-    if (option == "-o" || option == "--output") return command == "render" || command == "svg";
-    if (option == "--mode") return command == "render";
-    return false;
-}
-
-// Options may come before or after the files; "--" ends them, and both
-// "--mode ega" and "--mode=ega" are understood. Returns an exit status for a
-// usage error, or -1 to go on.
-int ParseArguments(int argc, char** argv, Arguments* args) {
-    bool options_ended = false;
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
-            args->files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-        } else if (arg == "-h" || arg == "--help") {
-            args->help = true;
-        } else if (TakesFlag(args->command, arg)) {
-            if (arg == "--json") args->json = true;
-            if (arg == "--light") args->light = true;
-            if (arg == "--no-clip") args->no_clip = true;
-        } else {
-            std::string value;
-            const size_t equals = arg.find('=');
-            const bool joined = arg.rfind("--", 0) == 0 && equals != std::string::npos;
-            const std::string option = joined ? arg.substr(0, equals) : arg;
-            if (!TakesValue(args->command, option)) {
-                return UsageError(args->command + " has no option " + option);
-            }
-            if (joined) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            } else {
-                return UsageError(option + " needs a value");
-            }
-            if (option == "--mode") {
-                args->mode = value;
-            } else {
-                args->output = value;
-            }
-        }
+// What the parser left over, worded for the user; empty when nothing was.
+std::string CommandProblem(const CLI::App& app, Arguments* args) {
+    if (const auto unknown = CommandLine::FirstUnknown(app)) {
+        if (CommandLine::LooksLikeOption(*unknown)) return CommandLine::UnknownReason(*unknown);
+        return "unknown command \"" + *unknown + "\"";
     }
-    return -1;
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    if (chosen.empty()) return "no command given";
+    const CLI::App& command = *chosen.front();
+    args->command = command.get_name();
+    if (const auto unknown = CommandLine::FirstUnknown(command)) {
+        return args->command + " has no option " + CommandLine::OptionName(*unknown);
+    }
+    return "";
 }
 
-int CheckCounts(const Arguments& args) {
+// Why the command cannot run with these arguments; empty when it can.
+std::string ArgumentProblem(const Arguments& args, CadMode* mode) {
     const std::string& command = args.command;
-    if (args.files.empty()) return UsageError(command + " needs a drawing file");
+    if (args.files.empty()) return command + " needs a drawing file";
     if (command == "render" || command == "svg") {
-        if (args.files.size() > 1) return UsageError(command + " takes one drawing file");
-        if (args.output.empty()) return UsageError(command + " needs -o OUT");
+        if (args.files.size() > 1) return command + " takes one drawing file";
+        if (args.output.empty()) return command + " needs -o OUT";
     }
-    return -1;
+    if (command == "render" && !CadModeForName(args.mode, mode)) {
+        return "unknown mode \"" + args.mode + "\" (vga, ega, cga or mcga)";
+    }
+    return "";
 }
 
-int Run(const Arguments& args) {
-    const std::string& file = args.files.empty() ? std::string() : args.files.front();
+int Run(const Arguments& args, CadMode mode) {
     if (args.command == "info") return RunInfo(args.files, args.json);
     if (args.command == "check") return RunCheck(args.files);
-    if (args.command == "render") {
-        CadMode mode;
-        if (!CadModeForName(args.mode, &mode)) {
-            return UsageError("unknown mode \"" + args.mode + "\" (vga, ega, cga or mcga)");
-        }
-        return RunRender(file, args.output, mode);
-    }
+    if (args.command == "render") return RunRender(args.files.front(), args.output, mode);
     SvgOptions options;
     options.light = args.light;
     options.clip = !args.no_clip;
-    return RunSvg(file, args.output, options);
-}
-
-bool IsCommand(const std::string& word) {
-    return word == "info" || word == "check" || word == "render" || word == "svg";
+    return RunSvg(args.files.front(), args.output, options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return UsageError("no command given");
-    const std::string first = argv[1];
-    if (first == "-h" || first == "--help" || first == "help") {
-        std::printf("%s\n%s", kUsage, kHelp);
-        return kExitOk;
-    }
-    if (!IsCommand(first)) return UsageError("unknown command \"" + first + "\"");
-
+    CommandLine command_line("korvel-cad", kUsage, kHelp, kExitUsage);
     Arguments args;
-    args.command = first;
-    const int parse_status = ParseArguments(argc, argv, &args);
-    if (args.help) {
-        std::printf("%s\n%s", kUsage, kHelp);
-        return kExitOk;
-    }
-    if (parse_status >= 0) return parse_status;
-    const int count_status = CheckCounts(args);
-    if (count_status >= 0) return count_status;
-    return Run(args);
+    DefineCommands(command_line.app(), &args);
+    if (const auto status = command_line.Parse(argc, argv)) return *status;
+    std::string problem = CommandProblem(command_line.app(), &args);
+    if (!problem.empty()) return command_line.UsageError(problem);
+    if (args.command == "help") return command_line.PrintHelp();
+    CadMode mode = CadMode::kVga;
+    problem = ArgumentProblem(args, &mode);
+    if (!problem.empty()) return command_line.UsageError(problem);
+    return Run(args, mode);
 }

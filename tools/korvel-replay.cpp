@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "platform/frontend.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
@@ -30,51 +32,65 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: korvel-replay [--video vga|ega|mcga|cga|mono|vga+mono] [--no-mouse]\n"
-    "                     [--heap-limit BYTES] [--trace FILE] [--screenshot FILE] SCRIPT\n";
+    "                     [--heap-limit BYTES] [--trace FILE] [--screenshot FILE] SCRIPT\n"
+    "       korvel-replay --help | korvel-replay --version\n";
 
-bool Fail(const std::string& message) {
-    std::fprintf(stderr, "korvel-replay: %s\n%s", message.c_str(), kUsage);
-    return false;
+constexpr const char* kHelp =
+    "Runs KORVEL on a virtual PC without a window, taking the user's actions from\n"
+    "SCRIPT, one a line (key, type, move, click, press, release, choose, wait,\n"
+    "screenshot, expect-status).\n"
+    "\n"
+    "options:\n"
+    "  --video DISPLAY     what display detection finds (default vga)\n"
+    "  --no-mouse          no mouse driver answers\n"
+    "  --heap-limit BYTES  the program's heap blocks beyond this total fail\n"
+    "  --trace FILE        one line per event: status, tone, exit\n"
+    "  --screenshot FILE   a PNG of the screen when the run ends\n"
+    "  -h, --help          this help\n"
+    "  --version           the version of korvel-replay\n"
+    "\n"
+    "exit status: the program's own (0); 1 bad usage or an unusable script; 2 the\n"
+    "script ran out while the program still waited; 3 an expect-status failed.\n";
+
+constexpr int kExitUsage = 1;
+
+struct Arguments {
+    bool no_mouse = false;
+    std::string heap_limit;
+    std::vector<std::string> scripts;
+};
+
+void DefineOptions(CLI::App& app, Options* options, Arguments* args) {
+    app.add_option("--video", options->video);
+    app.add_flag("--no-mouse", args->no_mouse);
+    app.add_option("--heap-limit", args->heap_limit);
+    app.add_option("--trace", options->trace_path);
+    app.add_option("--screenshot", options->screenshot_path);
+    app.add_option("script", args->scripts);
 }
 
-bool ParseOptions(int argc, char** argv, Options* options) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= argc) return Fail(arg + " needs a value");
-            *out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--video") {
-            if (!value(&options->video)) return false;
-            uint32_t ignored;
-            if (!VideoIdForName(options->video, &ignored))
-                return Fail("unknown display \"" + options->video + "\"");
-        } else if (arg == "--no-mouse") {
-            options->mouse = false;
-        } else if (arg == "--heap-limit") {
-            if (!value(&text)) return false;
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || errno != 0 || text[0] == '-')
-                return Fail("--heap-limit needs a number of bytes");
-            options->heap_limit = static_cast<size_t>(bytes);
-        } else if (arg == "--trace") {
-            if (!value(&options->trace_path)) return false;
-        } else if (arg == "--screenshot") {
-            if (!value(&options->screenshot_path)) return false;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return Fail("unknown option " + arg);
-        } else if (options->script_path.empty()) {
-            options->script_path = arg;
-        } else {
-            return Fail("only one script can run at a time");
-        }
+// Why the parsed command line cannot be used; empty when it can.
+std::string OptionsProblem(const CLI::App& app, const Arguments& args, Options* options) {
+    if (const auto unknown = CommandLine::FirstUnknown(app))
+        return CommandLine::UnknownReason(*unknown);
+    uint32_t ignored;
+    if (!VideoIdForName(options->video, &ignored)) {
+        return "unknown display \"" + options->video + "\"";
     }
-    if (options->script_path.empty()) return Fail("no script given");
-    return true;
+    if (app.count("--heap-limit") > 0) {
+        const std::string& text = args.heap_limit;
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || errno != 0 || text[0] == '-')
+            return "--heap-limit needs a number of bytes";
+        options->heap_limit = static_cast<size_t>(bytes);
+    }
+    options->mouse = !args.no_mouse;
+    if (args.scripts.empty()) return "no script given";
+    if (args.scripts.size() > 1) return "only one script can run at a time";
+    options->script_path = args.scripts.front();
+    return "";
 }
 
 bool ReadFile(const std::string& path, std::string* text) {
@@ -89,8 +105,13 @@ bool ReadFile(const std::string& path, std::string* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CommandLine command_line("korvel-replay", kUsage, kHelp, kExitUsage);
     Options options;
-    if (!ParseOptions(argc, argv, &options)) return 1;
+    Arguments args;
+    DefineOptions(command_line.app(), &options, &args);
+    if (const auto status = command_line.Parse(argc, argv)) return *status;
+    const std::string problem = OptionsProblem(command_line.app(), args, &options);
+    if (!problem.empty()) return command_line.UsageError(problem);
 
     std::string text, error;
     if (!ReadFile(options.script_path, &text)) {

@@ -1,6 +1,6 @@
 // Decimal number reading for typed answers (the rotation angle). The syntax is
 // scanned here so that the answer never depends on the C locale's decimal
-// point; the digits found are then converted with std::from_chars, which rounds
+// point; the digits found are then converted with korvel::FromChars, which rounds
 // correctly and is locale-independent too.
 #include <charconv>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/objects.h"
+#include "platform/from_chars.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ double ParseDecimalNumber(const char* text) {
     double value = 0.0;
     const char* first = number.digits.data();
     const char* last = first + number.digits.size();
-    auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    auto [end, error] = korvel::FromChars(first, last, value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
         // Far too large becomes infinite, far too small becomes zero, as a C

@@ -1,6 +1,6 @@
-// Drawing files. Every value is encoded byte by byte, low byte first, so a file
-// reads the same on any host. The reader trusts nothing in the file: every
-// count and size is checked before anything is made from it.
+// Drawing files, their bytes laid out by files/cad_format.h. The reader trusts
+// nothing in the file: every count and size is checked before anything is made
+// from it.
 #include "files/file.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/objops.h"
+#include "files/cad_format.h"
 #include "platform/bgi.h"
 #include "shell/drawing.h"
 #include "shell/objlist.h"
@@ -18,59 +19,8 @@ FILE_STATE_TYPE drawingFile;
 
 namespace {
 
-constexpr size_t kValueBytes = 2;
-constexpr size_t kCoordBytes = 4;
-constexpr size_t kVectorBytes = 16;
-constexpr size_t kHeaderBytes = 6;
-constexpr size_t kRecordBytes = 74;  // a record without its points
 constexpr int kPointsPerChunk = 64;  // points encoded or decoded per transfer
 constexpr int kMostRecoveryFiles = 9999;
-
-// ---- Encoding ----------------------------------------------------------------
-
-void Put16(unsigned char* out, int16_t value) {
-    const auto bits = static_cast<uint16_t>(value);
-    out[0] = static_cast<unsigned char>(bits & 0xFF);
-    out[1] = static_cast<unsigned char>(bits >> 8);
-}
-
-void PutFloat(unsigned char* out, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((bits >> (8 * i)) & 0xFF);
-}
-
-void PutCoord(unsigned char* out, const VIEW_COORD_TYPE& coord) {
-    Put16(out, coord.x);
-    Put16(out + 2, coord.y);
-}
-
-void PutVector(unsigned char* out, const VECTOR3D_TYPE& vector) {
-    PutFloat(out, vector.x);
-    PutFloat(out + 4, vector.y);
-    PutFloat(out + 8, vector.z);
-    PutFloat(out + 12, vector.h);
-}
-
-int16_t Get16(const unsigned char* in) {
-    return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
-}
-
-float GetFloat(const unsigned char* in) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in[i]) << (8 * i);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-VIEW_COORD_TYPE GetCoord(const unsigned char* in) {
-    return {Get16(in), Get16(in + 2)};
-}
-
-VECTOR3D_TYPE GetVector(const unsigned char* in) {
-    return {GetFloat(in), GetFloat(in + 4), GetFloat(in + 8), GetFloat(in + 12)};
-}
 
 // ---- Writing ------------------------------------------------------------------
 
@@ -78,18 +28,13 @@ bool WriteAll(DosFile* file, const unsigned char* bytes, size_t item_size, size_
     return DosWrite(bytes, item_size, count, file) == count;
 }
 
-bool WriteValue(DosFile* file, int16_t value) {
-    unsigned char bytes[kValueBytes];
-    Put16(bytes, value);
-    return WriteAll(file, bytes, kValueBytes, 1);
-}
-
 bool WritePoints(DosFile* file, const OBJECT_TYPE* ob, int numpts) {
-    unsigned char bytes[kPointsPerChunk * kVectorBytes];
+    unsigned char bytes[kPointsPerChunk * kCadPointBytes];
     for (int first = 0; first < numpts; first += kPointsPerChunk) {
         const int count = std::min(kPointsPerChunk, numpts - first);
-        for (int i = 0; i < count; ++i) PutVector(bytes + i * kVectorBytes, ob->vPts[first + i]);
-        if (!WriteAll(file, bytes, kVectorBytes, count)) return false;
+        for (int i = 0; i < count; ++i)
+            EncodePoint(ob->vPts[first + i], bytes + i * kCadPointBytes);
+        if (!WriteAll(file, bytes, kCadPointBytes, count)) return false;
     }
     return true;
 }
@@ -111,9 +56,11 @@ int16_t SavedObjectCount(const SYSINFO_TYPE* si) {
 
 // False at the first record that could not be written whole.
 bool WriteDrawing(DosFile* file, SYSINFO_TYPE* si) {
-    WriteValue(file, static_cast<int16_t>(getmaxx()));
-    WriteValue(file, static_cast<int16_t>(getmaxy()));
-    WriteValue(file, SavedObjectCount(si));
+    unsigned char header[kCadHeaderBytes];
+    EncodeCadHeader(
+        {static_cast<int16_t>(getmaxx()), static_cast<int16_t>(getmaxy()), SavedObjectCount(si)},
+        header);
+    WriteAll(file, header, kCadHeaderBytes, 1);
     for (int slot = 0; slot < si->TotalObjects && si->ObjectList != nullptr; ++slot) {
         OBJECT_TYPE* ob = si->ObjectList[slot];
         if (!IsSaved(ob)) continue;
@@ -129,10 +76,7 @@ bool WriteDrawing(DosFile* file, SYSINFO_TYPE* si) {
 
 // ---- Reading -----------------------------------------------------------------
 
-struct RecordHead {
-    OBJECT_TYPE fields;  // Ident to vAxis; no arrays, no Undo
-    int16_t undo_follows;
-};
+using RecordHead = CadRecordHead;
 
 bool ReadExactly(DosFile* file, unsigned char* bytes, size_t size) {
     return DosRead(bytes, 1, size, file) == size;
@@ -143,22 +87,9 @@ bool IsFiniteVector(const VECTOR3D_TYPE& v) {
 }
 
 bool ReadRecordHead(DosFile* file, RecordHead* head) {
-    unsigned char bytes[kRecordBytes];
+    unsigned char bytes[kCadRecordHeadBytes];
     if (!ReadExactly(file, bytes, sizeof bytes)) return false;
-    OBJECT_TYPE& f = head->fields;
-    f = OBJECT_TYPE{};
-    f.Ident = Get16(bytes);
-    f.Operation = Get16(bytes + 2);
-    f.NumPts = Get16(bytes + 4);
-    f.PtsPerSide = Get16(bytes + 6);
-    f.sMin = GetCoord(bytes + 8);
-    f.sMax = GetCoord(bytes + 12);
-    f.vCenter = GetVector(bytes + 16);
-    f.sAxis[0] = GetCoord(bytes + 32);
-    f.sAxis[1] = GetCoord(bytes + 36);
-    f.vAxis[0] = GetVector(bytes + 40);
-    f.vAxis[1] = GetVector(bytes + 56);
-    head->undo_follows = Get16(bytes + 72);
+    *head = DecodeRecordHead(bytes);
     return true;
 }
 
@@ -187,12 +118,12 @@ void CopyStoredFields(const OBJECT_TYPE& from, OBJECT_TYPE* to) {
 
 // False when the file ends early or holds a number that is not finite.
 bool ReadPoints(DosFile* file, OBJECT_TYPE* ob) {
-    unsigned char bytes[kPointsPerChunk * kVectorBytes];
+    unsigned char bytes[kPointsPerChunk * kCadPointBytes];
     for (int first = 0; first < ob->NumPts; first += kPointsPerChunk) {
         const int count = std::min(kPointsPerChunk, ob->NumPts - first);
-        if (!ReadExactly(file, bytes, count * kVectorBytes)) return false;
+        if (!ReadExactly(file, bytes, count * kCadPointBytes)) return false;
         for (int i = 0; i < count; ++i) {
-            const VECTOR3D_TYPE point = GetVector(bytes + i * kVectorBytes);
+            const VECTOR3D_TYPE point = DecodePoint(bytes + i * kCadPointBytes);
             if (!IsFiniteVector(point)) return false;
             ob->vPts[first + i] = point;
         }
@@ -285,14 +216,15 @@ EntryResult ReadEntry(DosFile* file, SYSINFO_TYPE* si, const Fit& fit) {
 }
 
 void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
-    unsigned char header[kHeaderBytes];
-    if (!ReadExactly(file, header, sizeof header)) {
+    unsigned char header_bytes[kCadHeaderBytes];
+    if (!ReadExactly(file, header_bytes, sizeof header_bytes)) {
         ReportBadInput(si);
         return;
     }
-    const int file_maxx = Get16(header);
-    const int file_maxy = Get16(header + 2);
-    const int file_totalrecords = Get16(header + 4);
+    const CadHeader header = DecodeCadHeader(header_bytes);
+    const int file_maxx = header.maxx;
+    const int file_maxy = header.maxy;
+    const int file_totalrecords = header.count;
     if (file_maxx < 1 || file_maxy < 1 || file_totalrecords < 1) {
         ReportBadInput(si);
         return;
@@ -313,27 +245,13 @@ void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
 bool writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows) {
     const FILE_OVERRIDE_TYPE& relabelled = drawingFile.relabelled;
     const bool overridden = obPtr == relabelled.object;
-    const int16_t ident = overridden ? relabelled.ident : obPtr->Ident;
-    const int16_t numpts = overridden ? relabelled.numpts : obPtr->NumPts;
-    unsigned char bytes[2 * kVectorBytes];
-    if (!WriteValue(fPtr, ident) || !WriteValue(fPtr, obPtr->Operation) ||
-        !WriteValue(fPtr, numpts) || !WriteValue(fPtr, obPtr->PtsPerSide)) {
-        return false;
-    }
-    PutCoord(bytes, obPtr->sMin);
-    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return false;
-    PutCoord(bytes, obPtr->sMax);
-    if (!WriteAll(fPtr, bytes, kCoordBytes, 1)) return false;
-    PutVector(bytes, obPtr->vCenter);
-    if (!WriteAll(fPtr, bytes, kVectorBytes, 1)) return false;
-    PutCoord(bytes, obPtr->sAxis[0]);
-    PutCoord(bytes + kCoordBytes, obPtr->sAxis[1]);
-    if (!WriteAll(fPtr, bytes, kCoordBytes, 2)) return false;
-    PutVector(bytes, obPtr->vAxis[0]);
-    PutVector(bytes + kVectorBytes, obPtr->vAxis[1]);
-    if (!WriteAll(fPtr, bytes, kVectorBytes, 2)) return false;
-    if (!WriteValue(fPtr, static_cast<int16_t>(undo_follows))) return false;
-    return WritePoints(fPtr, obPtr, numpts);
+    OBJECT_TYPE stored = *obPtr;
+    stored.Ident = overridden ? relabelled.ident : obPtr->Ident;
+    stored.NumPts = overridden ? relabelled.numpts : obPtr->NumPts;
+    unsigned char head[kCadRecordHeadBytes];
+    EncodeRecordHead(stored, static_cast<int16_t>(undo_follows), head);
+    if (!WriteAll(fPtr, head, kCadRecordHeadBytes, 1)) return false;
+    return WritePoints(fPtr, obPtr, stored.NumPts);
 }
 
 void SetObjectFileOverride(const OBJECT_TYPE* obPtr, int ident, int numpts) {

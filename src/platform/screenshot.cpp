@@ -13,27 +13,22 @@ namespace {
 
 constexpr uint32_t kConsoleInk = 0xAAAAAA;  // light grey on black, as the PC started
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;  // 3 bytes a pixel
-};
-
-void PutRgb(Picture& picture, size_t index, uint32_t rgb) {
+void PutRgb(RgbPicture& picture, size_t index, uint32_t rgb) {
     picture.rgb[index * 3] = static_cast<uint8_t>(rgb >> 16);
     picture.rgb[index * 3 + 1] = static_cast<uint8_t>(rgb >> 8);
     picture.rgb[index * 3 + 2] = static_cast<uint8_t>(rgb);
 }
 
-Picture GraphicsPicture(const VirtualPC& pc) {
-    Picture picture{pc.screen.width, pc.screen.height, {}};
+RgbPicture GraphicsPicture(const VirtualPC& pc) {
+    RgbPicture picture{pc.screen.width, pc.screen.height, {}};
     picture.rgb.resize(pc.screen.pixels.size() * 3);
     for (size_t i = 0; i < pc.screen.pixels.size(); ++i)
         PutRgb(picture, i, PcPaletteRgb(pc, pc.screen.pixels[i]));
     return picture;
 }
 
-Picture ConsolePicture(const VirtualPC& pc) {
-    Picture picture{kConsoleColumns * 8, kConsoleRows * 16, {}};
+RgbPicture ConsolePicture(const VirtualPC& pc) {
+    RgbPicture picture{kConsoleColumns * 8, kConsoleRows * 16, {}};
     picture.rgb.assign(static_cast<size_t>(picture.width) * picture.height * 3, 0);
     for (int row = 0; row < kConsoleRows; ++row) {
         for (int col = 0; col < kConsoleColumns; ++col) {
@@ -51,31 +46,23 @@ Picture ConsolePicture(const VirtualPC& pc) {
     return picture;
 }
 
-bool WritePng(const Picture& picture, const std::string& path, std::string* error) {
+// Encodes first, so a picture that cannot be encoded creates no file; a file
+// that could not be written whole is removed.
+bool WritePng(const RgbPicture& picture, const std::string& path, std::string* error) {
+    std::string png;
+    if (!EncodePng(picture, &png)) {
+        *error = path + ": the picture could not be encoded";
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         *error = path + ": " + std::strerror(errno);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(path.c_str());
-        *error = path + ": the picture could not be encoded";
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < picture.height; ++y)
-        png_write_row(png, picture.rgb.data() + static_cast<size_t>(y) * picture.width * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        *error = path + ": " + std::strerror(errno);
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    const int write_errno = errno;
+    if (std::fclose(file) != 0 || !written) {
+        *error = path + ": " + std::strerror(written ? errno : write_errno);
         std::remove(path.c_str());
         return false;
     }
@@ -83,6 +70,25 @@ bool WritePng(const Picture& picture, const std::string& path, std::string* erro
 }
 
 }  // namespace
+
+bool EncodePng(const RgbPicture& picture, std::string* png) {
+    if (picture.width < 1 || picture.height < 1 ||
+        picture.rgb.size() != static_cast<size_t>(picture.width) * picture.height * 3) {
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    png->resize(size);
+    const bool encoded = png_image_write_to_memory(&image, png->data(), &size, 0,
+                                                   picture.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    png->resize(encoded ? size : 0);
+    return encoded;
+}
 
 bool PcSaveScreenshot(const VirtualPC& pc, const std::string& path, std::string* error) {
     std::string ignored;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/png_image.h"
+
 struct CadRun {
     int exit_code = -1;  // -1 when the process could not run or did not end normally
     std::string out;
@@ -39,16 +41,6 @@ class ScratchDirectory {
     std::string path_;
 };
 
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // 3 bytes a pixel
-
-    bool operator==(const RgbImage&) const = default;
-};
-
-// False when path is not a readable PNG.
-bool ReadPng(const std::string& path, RgbImage* image);
 // The rectangle from (left, top) to (right, bottom), edges included.
 RgbImage Crop(const RgbImage& image, int left, int top, int right, int bottom);
 // Pixels that are not black.

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
 
 #include "cad/cad_runner.h"
+#include "files/cad_format.h"
 #include "files/file.h"
 #include "platform/dosdir.h"
 #include "platform/heap.h"
@@ -21,28 +21,16 @@
 
 namespace {
 
-void Put16(std::string& bytes, size_t at, int16_t value) {
-    const auto bits = static_cast<uint16_t>(value);
-    bytes[at] = static_cast<char>(bits & 0xFF);
-    bytes[at + 1] = static_cast<char>(bits >> 8);
-}
-
-void PutFloat(std::string& bytes, size_t at, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-}
-
 std::function<void(std::string&)> CutAt(size_t size) {
     return [size](std::string& bytes) { bytes.resize(size); };
 }
 
 std::function<void(std::string&)> Int16At(size_t at, int16_t value) {
-    return [at, value](std::string& bytes) { Put16(bytes, at, value); };
+    return [at, value](std::string& bytes) { EncodeCadInt16(value, bytes.data() + at); };
 }
 
 std::function<void(std::string&)> FloatAt(size_t at, float value) {
-    return [at, value](std::string& bytes) { PutFloat(bytes, at, value); };
+    return [at, value](std::string& bytes) { EncodeCadFloat(value, bytes.data() + at); };
 }
 
 // What the program makes of the bytes when it loads them on a VGA screen laid
@@ -149,10 +137,8 @@ TEST(KorvelCadCheck, TheProgramsReaderRefusesTheSameFiles) {
     // Loading whole means every object the header counts, and no message.
     auto loads_whole = [](const std::string& bytes) {
         const ProgramLoad load = LoadWithTheProgram(bytes);
-        const int counted = bytes.size() < 6
-                                ? -1
-                                : static_cast<int16_t>(static_cast<unsigned char>(bytes[4]) |
-                                                       (static_cast<unsigned char>(bytes[5]) << 8));
+        const int counted =
+            bytes.size() < kCadHeaderBytes ? -1 : DecodeCadHeader(bytes.data()).count;
         return load.status.empty() && load.objects == counted;
     };
     for (const Damage& d : kDamages) {

@@ -2,15 +2,19 @@
 // names that need escaping, and files that are damaged or missing.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "cad/cad_runner.h"
-#include "cad/json_reader.h"
 
 namespace {
 
-JsonValue ParsedOrFail(const std::string& text) {
-    JsonValue value;
-    std::string error;
-    EXPECT_TRUE(ParseJson(text, &value, &error)) << error << "\n" << text;
+using Json = nlohmann::json;
+
+// The parser is strict: control characters must be escaped, strings must be
+// UTF-8, and nothing may follow the value.
+Json ParsedOrFail(const std::string& text) {
+    Json value = Json::parse(text, nullptr, false);
+    EXPECT_FALSE(value.is_discarded()) << text;
     return value;
 }
 
@@ -35,43 +39,43 @@ TEST(KorvelCadInfo, JsonHoldsTheSameFacts) {
     dir.Write("SAMPLE.CAD", FixtureBytes("SAMPLE.CAD"));
     const CadRun run = RunCad({"info", "--json", "SAMPLE.CAD"}, dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const JsonValue all = ParsedOrFail(run.out);
-    ASSERT_EQ(all.type, JsonValue::kArray);
-    ASSERT_EQ(all.array.size(), 1u);
-    const JsonValue& file = all[0];
-    EXPECT_EQ(file["file"].string, "SAMPLE.CAD");
-    EXPECT_EQ(file["bytes"].number, 1206);
-    EXPECT_EQ(file["screen"]["width"].number, 640);
-    EXPECT_EQ(file["screen"]["height"].number, 480);
-    EXPECT_EQ(file["screen"]["largest_y"].number, 479);
-    EXPECT_EQ(file["objects"].number, 6);
-    EXPECT_TRUE(file["ok"].boolean);
-    EXPECT_FALSE(file.Has("fault"));
+    const Json all = ParsedOrFail(run.out);
+    ASSERT_TRUE(all.is_array());
+    ASSERT_EQ(all.size(), 1u);
+    const Json& file = all.at(0);
+    EXPECT_EQ(file.at("file"), "SAMPLE.CAD");
+    EXPECT_EQ(file.at("bytes"), 1206);
+    EXPECT_EQ(file.at("screen").at("width"), 640);
+    EXPECT_EQ(file.at("screen").at("height"), 480);
+    EXPECT_EQ(file.at("screen").at("largest_y"), 479);
+    EXPECT_EQ(file.at("objects"), 6);
+    EXPECT_EQ(file.at("ok"), true);
+    EXPECT_FALSE(file.contains("fault"));
 
-    const JsonValue& entries = file["entries"];
-    ASSERT_EQ(entries.array.size(), 6u);
-    const JsonValue& spun = entries[0];
-    EXPECT_EQ(spun["number"].number, 1);
-    EXPECT_EQ(spun["offset"].number, 6);
-    EXPECT_EQ(spun["kind"].string, "spin3d");
-    EXPECT_EQ(spun["operation"].string, "spin3d");
-    EXPECT_EQ(spun["points"].number, 8);
-    EXPECT_EQ(spun["points_per_side"].number, 2);
-    EXPECT_EQ(spun["bounds"]["min"][0].number, -140);
-    EXPECT_EQ(spun["bounds"]["max"][1].number, 200);
-    EXPECT_TRUE(spun["undo"].boolean);
-    EXPECT_EQ(spun["undo_record"]["offset"].number, 208);
-    EXPECT_EQ(spun["undo_record"]["kind"].string, "line");
-    EXPECT_EQ(spun["undo_record"]["operation"].string, "create");
+    const Json& entries = file.at("entries");
+    ASSERT_EQ(entries.size(), 6u);
+    const Json& spun = entries.at(0);
+    EXPECT_EQ(spun.at("number"), 1);
+    EXPECT_EQ(spun.at("offset"), 6);
+    EXPECT_EQ(spun.at("kind"), "spin3d");
+    EXPECT_EQ(spun.at("operation"), "spin3d");
+    EXPECT_EQ(spun.at("points"), 8);
+    EXPECT_EQ(spun.at("points_per_side"), 2);
+    EXPECT_EQ(spun.at("bounds").at("min").at(0), -140);
+    EXPECT_EQ(spun.at("bounds").at("max").at(1), 200);
+    EXPECT_EQ(spun.at("undo"), true);
+    EXPECT_EQ(spun.at("undo_record").at("offset"), 208);
+    EXPECT_EQ(spun.at("undo_record").at("kind"), "line");
+    EXPECT_EQ(spun.at("undo_record").at("operation"), "create");
 
-    const JsonValue& points = entries[5];
-    EXPECT_EQ(points["kind"].string, "point");
-    EXPECT_EQ(points["ident"].number, 0);
-    EXPECT_EQ(points["points"].number, 3);
-    EXPECT_FALSE(points["undo"].boolean);
-    EXPECT_FALSE(points.Has("undo_record"));
-    EXPECT_EQ(entries[1]["operation"].string, "move");
-    EXPECT_EQ(entries[1]["operation_code"].number, 1);
+    const Json& points = entries.at(5);
+    EXPECT_EQ(points.at("kind"), "point");
+    EXPECT_EQ(points.at("ident"), 0);
+    EXPECT_EQ(points.at("points"), 3);
+    EXPECT_EQ(points.at("undo"), false);
+    EXPECT_FALSE(points.contains("undo_record"));
+    EXPECT_EQ(entries.at(1).at("operation"), "move");
+    EXPECT_EQ(entries.at(1).at("operation_code"), 1);
 }
 
 TEST(KorvelCadInfo, JsonEscapesAnyFileName) {
@@ -82,8 +86,8 @@ TEST(KorvelCadInfo, JsonEscapesAnyFileName) {
     dir.Write(name, FixtureBytes("EGA.CAD"));
     const CadRun run = RunCad({"info", "--json", name}, dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const JsonValue all = ParsedOrFail(run.out);
-    EXPECT_EQ(all[0]["file"].string, "a\"b\\c\td\ne\xEF\xBF\xBD f\xC3\xA9.CAD");
+    const Json all = ParsedOrFail(run.out);
+    EXPECT_EQ(all.at(0).at("file"), "a\"b\\c\td\ne\xEF\xBF\xBD f\xC3\xA9.CAD");
 }
 
 TEST(KorvelCadInfo, DamagedAndMissingFilesStayInTheJsonAndFailTheRun) {
@@ -93,21 +97,21 @@ TEST(KorvelCadInfo, DamagedAndMissingFilesStayInTheJsonAndFailTheRun) {
     dir.Write("CUT.CAD", sample.substr(0, 1000));  // inside the record of object 5
     const CadRun run = RunCad({"info", "--json", "GOOD.CAD", "CUT.CAD", "GONE.CAD"}, dir.path());
     EXPECT_EQ(run.exit_code, 1);
-    const JsonValue all = ParsedOrFail(run.out);
-    ASSERT_EQ(all.array.size(), 3u);
-    EXPECT_TRUE(all[0]["ok"].boolean);
+    const Json all = ParsedOrFail(run.out);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.at(0).at("ok"), true);
 
-    const JsonValue& cut = all[1];
-    EXPECT_FALSE(cut["ok"].boolean);
-    EXPECT_EQ(cut["fault"]["offset"].number, 1000);
-    EXPECT_NE(cut["fault"]["reason"].string.find("record of object 5"), std::string::npos)
-        << cut["fault"]["reason"].string;
-    EXPECT_EQ(cut["entries"].array.size(), 4u);  // what was read before the damage
+    const Json& cut = all.at(1);
+    EXPECT_EQ(cut.at("ok"), false);
+    EXPECT_EQ(cut.at("fault").at("offset"), 1000);
+    const std::string reason = cut.at("fault").at("reason");
+    EXPECT_NE(reason.find("record of object 5"), std::string::npos) << reason;
+    EXPECT_EQ(cut.at("entries").size(), 4u);  // what was read before the damage
 
-    const JsonValue& gone = all[2];
-    EXPECT_FALSE(gone["ok"].boolean);
-    EXPECT_EQ(gone["fault"]["offset"].type, JsonValue::kNull);
-    EXPECT_EQ(gone["screen"].type, JsonValue::kNull);
+    const Json& gone = all.at(2);
+    EXPECT_EQ(gone.at("ok"), false);
+    EXPECT_TRUE(gone.at("fault").at("offset").is_null());
+    EXPECT_TRUE(gone.at("screen").is_null());
 
     EXPECT_EQ(run.err,
               "korvel-cad: CUT.CAD: byte 1000: the file ends inside the record of object 5: its "

@@ -2,7 +2,6 @@
 // on a CGA display; what they stored is read back from the drawing file they
 // saved, what they showed from their screenshots.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "files/cad_format.h"
+#include "support/png_image.h"
 #include "support/replay_runner.h"
 
 namespace {
@@ -67,37 +68,29 @@ struct StoredDrawing {
     std::vector<StoredObject> objects;
 };
 
-int16_t Int16At(const std::string& bytes, size_t at) {
-    return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
-                                static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-float FloatAt(const std::string& bytes, size_t at) {
-    uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i) bits = bits << 8 | static_cast<uint8_t>(bytes[at + i]);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool ReadDrawing(const std::string& path, StoredDrawing* drawing) {
     std::string bytes = ReadText(path);
-    if (bytes.size() < 6) return false;
-    drawing->maxx = Int16At(bytes, 0);
-    drawing->maxy = Int16At(bytes, 2);
-    drawing->count = Int16At(bytes, 4);
-    size_t at = 6;
+    if (bytes.size() < kCadHeaderBytes) return false;
+    const CadHeader header = DecodeCadHeader(bytes.data());
+    drawing->maxx = header.maxx;
+    drawing->maxy = header.maxy;
+    drawing->count = header.count;
+    size_t at = kCadHeaderBytes;
     while (at < bytes.size()) {
-        if (at + 74 > bytes.size()) return false;
+        if (at + kCadRecordHeadBytes > bytes.size()) return false;
+        const CadRecordHead head = DecodeRecordHead(bytes.data() + at);
         StoredObject ob;
-        ob.ident = Int16At(bytes, at);
-        ob.operation = Int16At(bytes, at + 2);
-        ob.num_pts = Int16At(bytes, at + 4);
-        ob.pts_per_side = Int16At(bytes, at + 6);
-        ob.undo_follows = Int16At(bytes, at + 72);
-        at += 74;
-        if (ob.num_pts < 0 || at + 16 * static_cast<size_t>(ob.num_pts) > bytes.size())
-            return false;
-        for (int i = 0; i < 4 * ob.num_pts; ++i, at += 4) ob.xyzh.push_back(FloatAt(bytes, at));
+        ob.ident = head.fields.Ident;
+        ob.operation = head.fields.Operation;
+        ob.num_pts = head.fields.NumPts;
+        ob.pts_per_side = head.fields.PtsPerSide;
+        ob.undo_follows = head.undo_follows;
+        at += kCadRecordHeadBytes;
+        if (ob.num_pts < 0 || at + kCadPointBytes * ob.num_pts > bytes.size()) return false;
+        for (int i = 0; i < ob.num_pts; ++i, at += kCadPointBytes) {
+            const VECTOR3D_TYPE p = DecodePoint(bytes.data() + at);
+            ob.xyzh.insert(ob.xyzh.end(), {p.x, p.y, p.z, p.h});
+        }
         drawing->objects.push_back(ob);
     }
     return true;
@@ -111,18 +104,9 @@ std::vector<std::pair<int, int>> ScreenPoints(const StoredObject& ob) {
 
 // ---- Screenshots -------------------------------------------------------------------
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    bool White(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return p[0] == 255 && p[1] == 255 && p[2] == 255;
-    }
-    bool Black(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    }
+struct Picture : RgbImage {
+    bool White(int x, int y) const { return At(x, y) == 0xFFFFFF; }
+    bool Black(int x, int y) const { return At(x, y) == 0x000000; }
     int WhiteIn(int left, int top, int right, int bottom) const {
         int n = 0;
         for (int y = top; y <= bottom; ++y)
@@ -132,14 +116,7 @@ struct Picture {
 };
 
 bool ReadPicture(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+    return ReadPng(path, picture);
 }
 
 class CreateScenario : public testing::TestWithParam<Display> {};

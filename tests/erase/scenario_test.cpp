@@ -1,5 +1,6 @@
 // The Erase scenario of tests/scenarios through korvel-replay.
 #include "files/replay_scenario.h"
+#include "support/cad_bytes.h"
 
 namespace {
 
@@ -10,14 +11,14 @@ TEST(EraseScenario, EraseUneraseCleanupAndPicks) {
     // The cancelled questions kept both lines, the moved one with its history.
     const std::string kept = TestDirectory::ReadPath(run.directory + "/KEPT.CAD");
     ASSERT_EQ(kept.size(), 6u + 2 * 106u + 106u);
-    EXPECT_EQ(FileIntAt(kept, 4), 2);
-    EXPECT_EQ(FileIntAt(kept, 6 + 72), 1);
+    EXPECT_EQ(HeaderOf(kept).count, 2);
+    EXPECT_EQ(RecordHeadAt(kept, 6).undo_follows, 1);
     // Unerased after Erase ALL: the same two objects, history included; the
     // moved line is marked as made again.
     const std::string back = TestDirectory::ReadPath(run.directory + "/BACK.CAD");
     ASSERT_EQ(back.size(), kept.size());
-    EXPECT_EQ(FileIntAt(back, 6 + 2), 0);
-    EXPECT_EQ(FileIntAt(back, 6 + 72), 1);
+    EXPECT_EQ(RecordHeadAt(back, 6).fields.Operation, OP_CREATE);
+    EXPECT_EQ(RecordHeadAt(back, 6).undo_follows, 1);
     EXPECT_EQ(back.substr(6 + 4), kept.substr(6 + 4)) << "points and history as before";
 
     Picture erased;

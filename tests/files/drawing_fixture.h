@@ -13,6 +13,7 @@
 
 #include "base/datamodel.h"
 #include "engine/objops.h"
+#include "files/cad_format.h"
 #include "files/file.h"
 #include "files/test_dir.h"
 #include "platform/bgi.h"
@@ -94,38 +95,45 @@ struct FileRecord {
     std::vector<VECTOR3D_TYPE> points{{100.0f, 50.0f, 0.0f, 1.0f}, {200.0f, 150.0f, 0.0f, 1.0f}};
 };
 
-// Little-endian bytes of a drawing file, built by hand.
+// The bytes of a drawing file, built by hand.
 class FileBytes {
   public:
-    FileBytes& Int(int16_t value) {
-        const auto bits = static_cast<uint16_t>(value);
-        bytes_ += static_cast<char>(bits & 0xFF);
-        bytes_ += static_cast<char>(bits >> 8);
-        return *this;
-    }
-    FileBytes& Float(float value) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 4; ++i) bytes_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
-        return *this;
-    }
-    FileBytes& Coord(VIEW_COORD_TYPE c) { return Int(c.x).Int(c.y); }
-    FileBytes& Vector(VECTOR3D_TYPE v) { return Float(v.x).Float(v.y).Float(v.z).Float(v.h); }
     FileBytes& Header(int16_t maxx, int16_t maxy, int16_t count) {
-        return Int(maxx).Int(maxy).Int(count);
+        return Append(kCadHeaderBytes, [&](char* out) {
+            EncodeCadHeader({maxx, maxy, count}, out);
+        });
     }
     FileBytes& Record(const FileRecord& r) {
-        Int(r.ident).Int(r.operation);
-        Int(r.numpts.value_or(static_cast<int16_t>(r.points.size()))).Int(r.ptsperside);
-        Coord(r.sMin).Coord(r.sMax).Vector(r.vCenter);
-        Coord(r.sAxis[0]).Coord(r.sAxis[1]).Vector(r.vAxis[0]).Vector(r.vAxis[1]);
-        Int(r.undo_follows);
-        for (const VECTOR3D_TYPE& p : r.points) Vector(p);
+        OBJECT_TYPE fields{};
+        fields.Ident = r.ident;
+        fields.Operation = r.operation;
+        fields.NumPts = r.numpts.value_or(static_cast<int16_t>(r.points.size()));
+        fields.PtsPerSide = r.ptsperside;
+        fields.sMin = r.sMin;
+        fields.sMax = r.sMax;
+        fields.vCenter = r.vCenter;
+        fields.sAxis[0] = r.sAxis[0];
+        fields.sAxis[1] = r.sAxis[1];
+        fields.vAxis[0] = r.vAxis[0];
+        fields.vAxis[1] = r.vAxis[1];
+        Append(kCadRecordHeadBytes,
+               [&](char* out) { EncodeRecordHead(fields, r.undo_follows, out); });
+        for (const VECTOR3D_TYPE& p : r.points) {
+            Append(kCadPointBytes, [&](char* out) { EncodePoint(p, out); });
+        }
         return *this;
     }
     const std::string& str() const { return bytes_; }
 
   private:
+    template <typename Encode>
+    FileBytes& Append(size_t size, Encode encode) {
+        const size_t at = bytes_.size();
+        bytes_.resize(at + size);
+        encode(bytes_.data() + at);
+        return *this;
+    }
+
     std::string bytes_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "files/drawing_fixture.h"
 #include "shell/drawing.h"
+#include "support/cad_bytes.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ std::string WorkedExampleBytes() {
         0x00, 0x00, 0x80, 0x3F,
     };
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
-int16_t IntAt(const std::string& bytes, size_t offset) {
-    return static_cast<int16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                (static_cast<unsigned char>(bytes[offset + 1]) << 8));
 }
 
 void ExpectSameFields(const OBJECT_TYPE* a, const OBJECT_TYPE* b) {
@@ -92,11 +88,11 @@ TEST_F(DrawingFile, MovedLineCarriesItsUndoRecord) {
     SaveDrawing("MOVED.CAD");
     const std::string bytes = dir_.Read("MOVED.CAD");
     ASSERT_EQ(bytes.size(), 6u + 106u + 106u);
-    EXPECT_EQ(IntAt(bytes, 4), 1);                 // one entry
-    EXPECT_EQ(IntAt(bytes, 6 + 2), OP_TRANSLATE);  // the moved version first
-    EXPECT_EQ(IntAt(bytes, 6 + 72), 1);            // an undo record follows
-    EXPECT_EQ(IntAt(bytes, 112 + 2), OP_CREATE);
-    EXPECT_EQ(IntAt(bytes, 112 + 72), 0);
+    EXPECT_EQ(HeaderOf(bytes).count, 1);                               // one entry
+    EXPECT_EQ(RecordHeadAt(bytes, 6).fields.Operation, OP_TRANSLATE);  // the moved version first
+    EXPECT_EQ(RecordHeadAt(bytes, 6).undo_follows, 1);                 // an undo record follows
+    EXPECT_EQ(RecordHeadAt(bytes, 112).fields.Operation, OP_CREATE);
+    EXPECT_EQ(RecordHeadAt(bytes, 112).undo_follows, 0);
     EXPECT_EQ(bytes.substr(112 + 74), WorkedExampleBytes().substr(80));  // the old points
 }
 
@@ -108,10 +104,10 @@ TEST_F(DrawingFile, ErasedObjectsAreNotWritten) {
     --shell.Si.TotalActiveObjects;
     SaveDrawing("TWO.CAD");
     const std::string bytes = dir_.Read("TWO.CAD");
-    EXPECT_EQ(IntAt(bytes, 4), 2);
+    EXPECT_EQ(HeaderOf(bytes).count, 2);
     EXPECT_EQ(bytes.size(), 6u + (74u + 2 * 16) + (74u + 3 * 16));
-    EXPECT_EQ(IntAt(bytes, 6), LINE_OBJECT);
-    EXPECT_EQ(IntAt(bytes, 6 + 106), POLYGON_OBJECT);
+    EXPECT_EQ(RecordHeadAt(bytes, 6).fields.Ident, LINE_OBJECT);
+    EXPECT_EQ(RecordHeadAt(bytes, 6 + 106).fields.Ident, POLYGON_OBJECT);
 }
 
 // The header counts the records actually written, so a file is readable even
@@ -120,7 +116,7 @@ TEST_F(DrawingFile, HeaderCountsTheRecordsWritten) {
     MakeObject(LINE_OBJECT, {{10, 20}, {30, 40}});
     ASSERT_GE(GetObjectIndex(), 0);  // handed out, object not made yet
     SaveDrawing("HALF.CAD");
-    EXPECT_EQ(IntAt(dir_.Read("HALF.CAD"), 4), 1);
+    EXPECT_EQ(HeaderOf(dir_.Read("HALF.CAD")).count, 1);
     --shell.Si.TotalActiveObjects;
 }
 

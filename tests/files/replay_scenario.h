@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "files/test_dir.h"
+#include "support/png_image.h"
 #include "support/replay_runner.h"
 
 // The title page, the mode (by its key: V, E, C), the greeting: the scenario
@@ -23,13 +23,8 @@ inline std::string ScenarioScript(const char* mode_key, const std::string& name)
            body;
 }
 
-// A screenshot as 0xRRGGBB values, row after row.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb;
-
-    uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+// A screenshot; At gives 0xRRGGBB.
+struct Picture : RgbImage {
     int CountNot(uint32_t colour, int left, int top, int right, int bottom) const {
         int count = 0;
         for (int y = top; y <= bottom; ++y)
@@ -40,26 +35,7 @@ struct Picture {
 };
 
 inline bool ReadPicture(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(bytes.size() / 3);
-    for (size_t i = 0; i < picture->rgb.size(); ++i) {
-        picture->rgb[i] =
-            (uint32_t{bytes[3 * i]} << 16) | (uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
-    }
-    return true;
-}
-
-inline int16_t FileIntAt(const std::string& bytes, size_t offset) {
-    if (offset + 2 > bytes.size()) return -9999;
-    return static_cast<int16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                (static_cast<unsigned char>(bytes[offset + 1]) << 8));
+    return ReadPng(path, picture);
 }
 
 constexpr uint32_t kBlack = 0x000000;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "files/test_dir.h"
+#include "support/cad_bytes.h"
 #include "support/replay_runner.h"
 
 namespace {
@@ -24,21 +24,6 @@ std::string Scenario(const char* mode_key, const std::string& name) {
 
 std::string Saved(const ReplayResult& run, const std::string& name) {
     return TestDirectory::ReadPath(run.directory + "/" + name);
-}
-
-int16_t IntAt(const std::string& bytes, size_t offset) {
-    if (offset + 2 > bytes.size()) return -9999;
-    return static_cast<int16_t>(static_cast<unsigned char>(bytes[offset]) |
-                                (static_cast<unsigned char>(bytes[offset + 1]) << 8));
-}
-
-float FloatAt(const std::string& bytes, size_t offset) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= uint32_t{static_cast<unsigned char>(bytes[offset + i])} << (8 * i);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 // The drawing file's worked example: a line from (100, 50) to (200, 150).
@@ -61,9 +46,9 @@ TEST(FileScenario, SaveAndLoadThroughTheProgram) {
 
     const std::string moved = Saved(run, "MOVED.CAD");
     ASSERT_EQ(moved.size(), 6u + 106u + 106u);
-    EXPECT_EQ(IntAt(moved, 4), 1);
-    EXPECT_EQ(IntAt(moved, 6 + 2), 1);   // OP_TRANSLATE
-    EXPECT_EQ(IntAt(moved, 6 + 72), 1);  // undo record follows
+    EXPECT_EQ(HeaderOf(moved).count, 1);
+    EXPECT_EQ(RecordHeadAt(moved, 6).fields.Operation, OP_TRANSLATE);
+    EXPECT_EQ(RecordHeadAt(moved, 6).undo_follows, 1);
     EXPECT_EQ(moved.substr(112 + 74), kWorkedExampleBytes.substr(80));
 
     EXPECT_EQ(Saved(run, "ERASED.CAD"), moved) << "the erased line is not written";
@@ -88,19 +73,20 @@ TEST_P(FileRescaleScenario, VgaDrawingFitsThisScreen) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::string fitted = Saved(run, "FITTED.CAD");
     ASSERT_EQ(fitted.size(), 112u);
-    EXPECT_EQ(IntAt(fitted, 0), 639);
-    EXPECT_EQ(IntAt(fitted, 2), c.maxy);
+    EXPECT_EQ(HeaderOf(fitted).maxx, 639);
+    EXPECT_EQ(HeaderOf(fitted).maxy, c.maxy);
     const float scaley = static_cast<float>(c.maxy) / 479.0f;
     EXPECT_FLOAT_EQ(scaley, c.scaley);
     const float y0 = 50.0f * scaley;
     const float y1 = 150.0f * scaley;
-    EXPECT_EQ(FloatAt(fitted, 80 + 4), y0);
-    EXPECT_EQ(FloatAt(fitted, 96 + 4), y1);
-    EXPECT_EQ(FloatAt(fitted, 80), 100.0f);  // x unchanged
+    EXPECT_EQ(PointAt(fitted, 80).y, y0);
+    EXPECT_EQ(PointAt(fitted, 96).y, y1);
+    EXPECT_EQ(PointAt(fitted, 80).x, 100.0f);  // x unchanged
     // Bounds and centre computed anew from the fitted points.
-    EXPECT_EQ(IntAt(fitted, 14 + 2), static_cast<int16_t>(y0));
-    EXPECT_EQ(IntAt(fitted, 18 + 2), static_cast<int16_t>(y1));
-    EXPECT_FLOAT_EQ(FloatAt(fitted, 22 + 4), (y1 - y0) / 2.0f + y0);
+    const OBJECT_TYPE& line = RecordHeadAt(fitted, 6).fields;
+    EXPECT_EQ(line.sMin.y, static_cast<int16_t>(y0));
+    EXPECT_EQ(line.sMax.y, static_cast<int16_t>(y1));
+    EXPECT_FLOAT_EQ(line.vCenter.y, (y1 - y0) / 2.0f + y0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FileRescaleScenario,

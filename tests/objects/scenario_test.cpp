@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/cad_format.h"
 #include "support/replay_runner.h"
 
 namespace {
@@ -52,39 +52,28 @@ struct StoredDrawing {
     std::vector<StoredObject> objects;
 };
 
-int16_t Int16At(const std::string& bytes, size_t at) {
-    return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
-                                static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-
-float FloatAt(const std::string& bytes, size_t at) {
-    uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i) bits = bits << 8 | static_cast<uint8_t>(bytes[at + i]);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool ReadRecord(const std::string& bytes, size_t* at, StoredRecord* record) {
-    if (*at + 74 > bytes.size()) return false;
-    record->ident = Int16At(bytes, *at);
-    record->operation = Int16At(bytes, *at + 2);
-    record->num_pts = Int16At(bytes, *at + 4);
-    record->pts_per_side = Int16At(bytes, *at + 6);
-    record->undo_follows = Int16At(bytes, *at + 72);
-    *at += 74;
-    if (record->num_pts < 0 || *at + 16 * static_cast<size_t>(record->num_pts) > bytes.size())
-        return false;
-    for (int i = 0; i < 4 * record->num_pts; ++i, *at += 4)
-        record->xyzh.push_back(FloatAt(bytes, *at));
+    if (*at + kCadRecordHeadBytes > bytes.size()) return false;
+    const CadRecordHead head = DecodeRecordHead(bytes.data() + *at);
+    record->ident = head.fields.Ident;
+    record->operation = head.fields.Operation;
+    record->num_pts = head.fields.NumPts;
+    record->pts_per_side = head.fields.PtsPerSide;
+    record->undo_follows = head.undo_follows;
+    *at += kCadRecordHeadBytes;
+    if (record->num_pts < 0 || *at + kCadPointBytes * record->num_pts > bytes.size()) return false;
+    for (int i = 0; i < record->num_pts; ++i, *at += kCadPointBytes) {
+        const VECTOR3D_TYPE p = DecodePoint(bytes.data() + *at);
+        record->xyzh.insert(record->xyzh.end(), {p.x, p.y, p.z, p.h});
+    }
     return true;
 }
 
 bool ReadDrawing(const std::string& path, StoredDrawing* drawing) {
     std::string bytes = ReadBytes(path);
-    if (bytes.size() < 6) return false;
-    drawing->count = Int16At(bytes, 4);
-    size_t at = 6;
+    if (bytes.size() < kCadHeaderBytes) return false;
+    drawing->count = DecodeCadHeader(bytes.data()).count;
+    size_t at = kCadHeaderBytes;
     while (at < bytes.size()) {
         StoredObject ob;
         if (!ReadRecord(bytes, &at, &ob.current)) return false;

@@ -191,8 +191,23 @@ TEST(Replay, UnusableScriptExitsWithOneAndNamesTheLine) {
 }
 
 TEST(Replay, BadOptionsExitWithOne) {
-    EXPECT_EQ(RunReplay("", {.args = {"--video", "hercules"}}).exit_code, 1);
-    EXPECT_EQ(RunReplay("", {.args = {"--heap-limit", "lots"}}).exit_code, 1);
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"--video", "hercules"}, "unknown display \"hercules\""},
+        {{"--heap-limit", "lots"}, "--heap-limit needs a number of bytes"},
+        {{"--heap-limit", "-5"}, "--heap-limit needs a number of bytes"},
+        {{"--tempo", "fast"}, "unknown option --tempo"},
+        {{"other.txt"}, "only one script can run at a time"},
+    };
+    for (const auto& c : cases) {
+        const ReplayResult result = RunReplay("", {.args = c.args});
+        EXPECT_EQ(result.exit_code, 1) << c.reason;
+        EXPECT_NE(result.err.find(std::string("korvel-replay: ") + c.reason + "\nusage: "),
+                  std::string::npos)
+            << result.err;
+    }
 }
 
 TEST(Replay, ScriptRunningOutWhileTheProgramWaitsExitsWithTwo) {

@@ -2,7 +2,6 @@
 // page, the mode choice, the greeting, the menu bar, pop-up menus and Exit, on
 // every display the program knows.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png_image.h"
 #include "support/replay_runner.h"
 
 namespace {
@@ -52,13 +52,7 @@ ReplayResult RunScenario(const Display& d, const std::string& name) {
     return result;
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-    }
+struct Picture : RgbImage {
     int Count(int left, int top, int right, int bottom, uint32_t colour) const {
         int n = 0;
         for (int y = top; y <= bottom; ++y)
@@ -68,14 +62,7 @@ struct Picture {
 };
 
 bool ReadPicture(const std::string& path, Picture* picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+    return ReadPng(path, picture);
 }
 
 // ---- Title page and mode choice -------------------------------------------------

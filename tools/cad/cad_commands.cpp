@@ -9,7 +9,7 @@
 
 #include "drawing_scan.h"
 #include "info.h"
-#include "png_writer.h"
+#include "platform/screenshot.h"
 
 namespace {
 
@@ -122,29 +122,26 @@ bool WriteOutput(const std::string& path, const std::string& bytes) {
 
 int RunInfo(const std::vector<std::string>& files, bool json) {
     int status = kExitOk;
-    if (json) std::fputs("[", stdout);
-    for (size_t i = 0; i < files.size(); ++i) {
+    // An unreadable file is still listed, so the document stays whole.
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (const std::string& file : files) {
         std::string bytes, error;
         CadScan scan;
-        const bool readable = ReadWholeFile(files[i], &bytes, &error);
+        const bool readable = ReadWholeFile(file, &bytes, &error);
         if (readable) {
             scan = ScanDrawing(bytes);
-            if (scan.fault) ReportFault(files[i], *scan.fault);
+            if (scan.fault) ReportFault(file, *scan.fault);
         } else {
-            Report(files[i], error);
+            Report(file, error);
         }
         if (!readable || scan.fault) status = kExitBadFile;
         if (json) {
-            // An unreadable file is still listed, so the document stays whole.
-            std::fputs(i == 0 ? "\n  " : ",\n  ", stdout);
-            const std::string entry =
-                readable ? InfoJson(files[i], scan) : UnreadableJson(files[i], error);
-            std::fputs(entry.c_str(), stdout);
+            all.push_back(readable ? InfoJson(file, scan) : UnreadableJson(file, error));
         } else if (readable) {
-            std::fputs(InfoText(files[i], scan).c_str(), stdout);
+            std::fputs(InfoText(file, scan).c_str(), stdout);
         }
     }
-    if (json) std::fputs(files.empty() ? "]\n" : "\n]\n", stdout);
+    if (json) std::fputs((JsonText(all) + "\n").c_str(), stdout);
     std::fflush(stdout);
     return status;
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -13,30 +12,6 @@ struct ModeScreen {
     int maxy;
 };
 constexpr ModeScreen kModeScreens[] = {{639, 479}, {639, 349}, {639, 199}};
-
-int16_t Get16(const std::string& bytes, size_t at) {
-    const auto low = static_cast<unsigned char>(bytes[at]);
-    const auto high = static_cast<unsigned char>(bytes[at + 1]);
-    return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-}
-
-float GetFloat(const std::string& bytes, size_t at) {
-    uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-VIEW_COORD_TYPE GetCoord(const std::string& bytes, size_t at) {
-    return {Get16(bytes, at), Get16(bytes, at + 2)};
-}
-
-VECTOR3D_TYPE GetVector(const std::string& bytes, size_t at) {
-    return {GetFloat(bytes, at), GetFloat(bytes, at + 4), GetFloat(bytes, at + 8),
-            GetFloat(bytes, at + 12)};
-}
 
 std::string Number(double value) {
     char text[40];
@@ -58,24 +33,29 @@ class Scanner {
 
     bool Header() {
         if (bytes_.size() < kCadHeaderBytes) {
-            return Fail(bytes_.size(), "the file ends inside its 6-byte header");
+            return Fail(bytes_.size(), "the file ends inside its " +
+                                           std::to_string(kCadHeaderBytes) + "-byte header");
         }
-        scan_->file_maxx = Get16(bytes_, 0);
-        scan_->file_maxy = Get16(bytes_, 2);
-        scan_->file_totalrecords = Get16(bytes_, 4);
+        const CadHeader header = DecodeCadHeader(bytes_.data());
+        scan_->file_maxx = header.maxx;
+        scan_->file_maxy = header.maxy;
+        scan_->file_totalrecords = header.count;
         scan_->header_read = true;
         pos_ = kCadHeaderBytes;
         if (scan_->file_maxx < 1) {
-            return Fail(0, "the header's largest x is " + std::to_string(scan_->file_maxx) +
-                               ", which is no screen size");
+            return Fail(kCadMaxXAt, "the header's largest x is " +
+                                        std::to_string(scan_->file_maxx) +
+                                        ", which is no screen size");
         }
         if (scan_->file_maxy < 1) {
-            return Fail(2, "the header's largest y is " + std::to_string(scan_->file_maxy) +
-                               ", which is no screen size");
+            return Fail(kCadMaxYAt, "the header's largest y is " +
+                                        std::to_string(scan_->file_maxy) +
+                                        ", which is no screen size");
         }
         if (scan_->file_totalrecords < 1) {
-            return Fail(4, "the header counts " + std::to_string(scan_->file_totalrecords) +
-                               " objects; a drawing holds at least 1");
+            return Fail(kCadCountAt, "the header counts " +
+                                         std::to_string(scan_->file_totalrecords) +
+                                         " objects; a drawing holds at least 1");
         }
         return true;
     }
@@ -110,34 +90,19 @@ class Scanner {
 
     bool Record(const std::string& name, CadRecord* record) {
         record->offset = pos_;
-        if (Left() < kCadRecordBytes) {
+        if (Left() < kCadRecordHeadBytes) {
             return Fail(bytes_.size(),
-                        "the file ends inside the record of " + name +
-                            ": its 74 bytes start at byte " + std::to_string(pos_) + ", only " +
+                        "the file ends inside the record of " + name + ": its " +
+                            std::to_string(kCadRecordHeadBytes) + " bytes start at byte " +
+                            std::to_string(pos_) + ", only " +
                             Count(static_cast<long>(Left()), "byte is", "bytes are") + " left");
         }
-        ReadFields(record);
+        const CadRecordHead head = DecodeRecordHead(bytes_.data() + pos_);
+        record->fields = head.fields;
+        record->undo_follows = head.undo_follows;
         if (!SoundFields(name, *record)) return false;
-        pos_ += kCadRecordBytes;
+        pos_ += kCadRecordHeadBytes;
         return Points(name, record);
-    }
-
-    void ReadFields(CadRecord* record) const {
-        const size_t at = pos_;
-        OBJECT_TYPE& f = record->fields;
-        f = OBJECT_TYPE{};
-        f.Ident = Get16(bytes_, at);
-        f.Operation = Get16(bytes_, at + 2);
-        f.NumPts = Get16(bytes_, at + 4);
-        f.PtsPerSide = Get16(bytes_, at + 6);
-        f.sMin = GetCoord(bytes_, at + 8);
-        f.sMax = GetCoord(bytes_, at + 12);
-        f.vCenter = GetVector(bytes_, at + 16);
-        f.sAxis[0] = GetCoord(bytes_, at + 32);
-        f.sAxis[1] = GetCoord(bytes_, at + 36);
-        f.vAxis[0] = GetVector(bytes_, at + 40);
-        f.vAxis[1] = GetVector(bytes_, at + 56);
-        record->undo_follows = Get16(bytes_, at + 72);
     }
 
     // The program's reader refuses these before it makes anything of the record:
@@ -148,27 +113,30 @@ class Scanner {
         const OBJECT_TYPE& f = record.fields;
         const size_t at = record.offset;
         if (f.Operation == OP_ERASED) {
-            return Fail(at + 2, name + " is marked erased (operation 8), which no saved object is");
+            return Fail(at + kCadOperationAt,
+                        name + " is marked erased (operation 8), which no saved object is");
         }
         if (f.NumPts < 1) {
-            return Fail(at + 4, name + " has " + std::to_string(f.NumPts) +
-                                    " points; an object has at least 1");
+            return Fail(at + kCadNumPtsAt, name + " has " + std::to_string(f.NumPts) +
+                                               " points; an object has at least 1");
         }
         if (f.Ident == LINE_OBJECT && f.NumPts != 2) {
-            return Fail(at + 4, name + " is a line of " + std::to_string(f.NumPts) +
-                                    " points; a line has 2");
+            return Fail(at + kCadNumPtsAt, name + " is a line of " + std::to_string(f.NumPts) +
+                                               " points; a line has 2");
         }
         if (f.Ident == SPIN3D_OBJECT &&
             (f.PtsPerSide < 1 || f.PtsPerSide > f.NumPts || f.NumPts % f.PtsPerSide != 0)) {
-            return Fail(at + 6, name + " is a spun object of " + std::to_string(f.NumPts) +
-                                    " points with " + std::to_string(f.PtsPerSide) +
-                                    " points per side, which is no whole number of rings");
+            return Fail(at + kCadPtsPerSideAt,
+                        name + " is a spun object of " + std::to_string(f.NumPts) +
+                            " points with " + std::to_string(f.PtsPerSide) +
+                            " points per side, which is no whole number of rings");
         }
-        if (!FiniteVector(name + "'s centre", f.vCenter, at + 16)) return false;
+        if (!FiniteVector(name + "'s centre", f.vCenter, at + kCadCenterAt)) return false;
         for (int k = 0; k < 2; ++k) {
             const std::string what = name + "'s spin axis end " + std::to_string(k + 1);
-            if (!FiniteVector(what, f.vAxis[k], at + 40 + 16 * k)) return false;
-            if (!FitsEveryScreen(what, f.vAxis[k], at + 40 + 16 * k)) return false;
+            const size_t axis_at = at + kCadVAxisAt + kCadPointBytes * k;
+            if (!FiniteVector(what, f.vAxis[k], axis_at)) return false;
+            if (!FitsEveryScreen(what, f.vAxis[k], axis_at)) return false;
         }
         return true;
     }
@@ -180,16 +148,17 @@ class Scanner {
         record->points.reserve(whole);
         for (size_t i = 0; i < whole; ++i) {
             const size_t at = pos_ + i * kCadPointBytes;
-            const VECTOR3D_TYPE point = GetVector(bytes_, at);
+            const VECTOR3D_TYPE point = DecodePoint(bytes_.data() + at);
             const std::string what = "point " + std::to_string(i + 1) + " of " + name;
             if (!FiniteVector(what, point, at) || !FitsEveryScreen(what, point, at)) return false;
             record->points.push_back(point);
         }
         if (Left() < needed) {
             return Fail(bytes_.size(), "the file ends inside the points of " + name + ": " +
-                                           Count(f.NumPts, "point", "points") +
-                                           " of 16 bytes from byte " + std::to_string(pos_) +
-                                           " need " + std::to_string(needed) + " bytes, only " +
+                                           Count(f.NumPts, "point", "points") + " of " +
+                                           std::to_string(kCadPointBytes) + " bytes from byte " +
+                                           std::to_string(pos_) + " need " +
+                                           std::to_string(needed) + " bytes, only " +
                                            Count(static_cast<long>(Left()), "is", "are") + " left");
         }
         pos_ += needed;

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "base/datamodel.h"
-
-constexpr size_t kCadHeaderBytes = 6;
-constexpr size_t kCadRecordBytes = 74;  // a record without its points
-constexpr size_t kCadPointBytes = 16;
+#include "files/cad_format.h"
 
 struct CadRecord {
     size_t offset = 0;     // first byte of the record

@@ -1,6 +1,7 @@
 // What a drawing file holds, for people (a table) and for programs (JSON).
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "drawing_scan.h"
@@ -9,8 +10,9 @@
 // if any, is not part of it: the caller reports it on standard error.
 std::string InfoText(const std::string& name, const CadScan& scan);
 // One JSON object for the file, with "ok" and, for a damaged file, "fault".
-std::string InfoJson(const std::string& name, const CadScan& scan);
+nlohmann::ordered_json InfoJson(const std::string& name, const CadScan& scan);
 // The JSON object of a file that could not be read at all.
-std::string UnreadableJson(const std::string& name, const std::string& error);
-// A JSON string literal of text; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(const std::string& text);
+nlohmann::ordered_json UnreadableJson(const std::string& name, const std::string& error);
+// The JSON text of the value. File names need not be UTF-8: bytes that are not
+// become U+FFFD, so the text is always valid JSON.
+std::string JsonText(const nlohmann::ordered_json& value);

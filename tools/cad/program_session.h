@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
+#include "platform/screenshot.h"
 
 enum class CadMode { kVga, kEga, kCga, kMcga };
 
@@ -20,12 +21,6 @@ struct LoadOutcome {
     bool stopped = false;      // the program wanted input (it only does so to report no memory)
     int objects_loaded = 0;    // objects in the drawing after loading
     std::string status_error;  // the status-line message the reader showed, if any
-};
-
-struct RgbPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // 3 bytes a pixel, row by row
 };
 
 class ProgramSession {

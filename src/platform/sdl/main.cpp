@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/file.h"
+#include "platform/command_line.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
@@ -14,6 +15,18 @@
 namespace {
 
 constexpr uint32_t kVgaOnColourDisplay = 0x0505;  // subsystem 5 (VGA), display 5
+
+constexpr const char* kUsage = "usage: korvel [--help | --version]\n";
+constexpr const char* kHelp =
+    "Opens KORVEL, the drawing program, in a window. Drawings are kept in the\n"
+    "current directory as NAME.CAD.\n"
+    "\n"
+    "options:\n"
+    "  -h, --help   this help\n"
+    "  --version    the version of korvel\n"
+    "\n"
+    "exit status: the program's own (0); 1 no window could be opened; 2 bad usage.\n";
+constexpr int kExitUsage = 2;
 
 void StopOnSignal(int) {
     WindowFrontEnd::RequestStopFromSignal();
@@ -55,7 +68,13 @@ int RunProgram(WindowFrontEnd& window) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    CommandLine command_line("korvel", kUsage, kHelp, kExitUsage);
+    if (const auto status = command_line.Parse(argc, argv)) return *status;
+    if (const auto unknown = CommandLine::FirstUnknown(command_line.app())) {
+        return command_line.UsageError(CommandLine::UnknownReason(*unknown));
+    }
+
     WindowFrontEnd window;
     std::string error;
     if (!window.Open(&error)) {

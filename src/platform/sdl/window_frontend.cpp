@@ -19,10 +19,6 @@ constexpr uint32_t kFrameMs = 16;  // about 60 pictures a second
 // Waiting with nothing to show: wake at least this often anyway, so a stop
 // signal is noticed promptly even when no window event comes.
 constexpr uint32_t kIdleWaitMs = 100;
-// Polls in a row that find nothing before a turn blocks. Larger than the
-// number of queries one pass of the program's input loops makes, so a loop
-// that has just been given an event reads it before the next turn blocks.
-constexpr int kIdlePollsBeforeWait = 12;
 constexpr uint32_t kConsoleInk = 0xAAAAAA;  // light grey on black, as the PC's text mode
 constexpr uint32_t kConsolePaper = 0x000000;
 constexpr uint32_t kArrowOutline = 0x000000;
@@ -181,12 +177,7 @@ void WindowFrontEnd::Pump(VirtualPC& pc, bool idle) {
     HandleCloseRequest(pc);
     SpeakerIdle(speaker_);
     PresentIfDue(pc);
-    if (!idle) {
-        idle_turns_ = 0;
-        return;
-    }
-    ++idle_turns_;
-    if (idle_turns_ < kIdlePollsBeforeWait || pc.idle_polls < kIdlePollsBeforeWait) return;
+    if (!turns_.WaitsForTheUser(pc, idle)) return;
     if (!held_.empty()) return;  // more input waits for the next turn
     WaitForEvent(pc, PresentPending() ? MillisecondsToNextFrame() : kIdleWaitMs, false);
     HandleCloseRequest(pc);
@@ -194,20 +185,21 @@ void WindowFrontEnd::Pump(VirtualPC& pc, bool idle) {
 }
 
 void WindowFrontEnd::Delay(VirtualPC& pc, uint32_t ms) {
-    const uint64_t deadline = NowMs() + ms;
-    for (;;) {
-        // The program reads no input while it waits: keep it, in order, for
-        // the turns after the delay.
-        TakeEvents(pc, true);
-        HandleCloseRequest(pc);
-        SpeakerIdle(speaker_);
-        PresentIfDue(pc);
-        const uint64_t now = NowMs();
-        if (now >= deadline) return;
-        uint32_t wait = static_cast<uint32_t>(deadline - now);
-        if (PresentPending()) wait = std::min(wait, MillisecondsToNextFrame());
-        WaitForEvent(pc, wait, true);
-    }
+    FrontEndTurns::Delay(
+        ms, [this] { return NowMs(); },
+        [this, &pc] {
+            // The program reads no input while it waits: keep it, in order,
+            // for the turns after the delay.
+            TakeEvents(pc, true);
+            HandleCloseRequest(pc);
+            SpeakerIdle(speaker_);
+            PresentIfDue(pc);
+            return true;
+        },
+        [this, &pc](uint32_t wait) {
+            if (PresentPending()) wait = std::min(wait, MillisecondsToNextFrame());
+            WaitForEvent(pc, wait, true);
+        });
 }
 
 uint64_t WindowFrontEnd::NowMs() {
@@ -277,7 +269,7 @@ void WindowFrontEnd::TakeEvents(VirtualPC& pc, bool hold_input) {
 
 bool WindowFrontEnd::Admit(VirtualPC& pc, const SDL_Event& event) {
     const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-    idle_turns_ = 0;
+    turns_.InputTaken();
     if (event.type == SDL_MOUSEMOTION) {
         if (pointer_step_ == PointerStep::kButton) return false;
         if (MovePointerFromWindow(pc, event.motion.x, event.motion.y)) {
@@ -306,7 +298,7 @@ void WindowFrontEnd::WaitForEvent(VirtualPC& pc, uint32_t timeout_ms, bool hold_
 }
 
 void WindowFrontEnd::TakeEvent(VirtualPC& pc, const SDL_Event& event) {
-    if (IsInputEvent(event)) idle_turns_ = 0;
+    if (IsInputEvent(event)) turns_.InputTaken();
     switch (event.type) {
         case SDL_QUIT:
             close_requested_ = true;

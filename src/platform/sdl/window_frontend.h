@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/front_end_turns.h"
 #include "platform/frontend.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/view_geometry.h"
@@ -110,7 +111,7 @@ class WindowFrontEnd final : public FrontEnd {
     bool host_cursor_shown_ = true;
 
     uint64_t last_present_ms_ = 0;
-    int idle_turns_ = 0;  // idle turns since the last host input
+    FrontEndTurns turns_;
 
     // What this turn has done with the pointer, and the input later turns get.
     enum class PointerStep { kNone, kMoved, kButton } pointer_step_ = PointerStep::kNone;

@@ -55,10 +55,6 @@ EM_JS(void, korvel_js_status, (int color, const char* utf8),
 
 namespace {
 
-// A program that has found nothing new for this many polls in a row is
-// waiting for the user; larger than the polls one pass of its input loops
-// makes, so a loop that was just given an event reads it first.
-constexpr int kIdlePollsBeforeWait = 12;
 // Waiting for the user with nothing to show: input ends the wait at once; the
 // timeout only bounds it.
 constexpr uint32_t kIdleWaitMs = 1000;
@@ -90,13 +86,7 @@ void WebFrontEnd::Pump(VirtualPC& pc, bool idle) {
     TakePageEvents(pc, false);
     CollectChanges(pc);
     if (leaving_) return;
-    if (!idle) {
-        idle_turns_ = 0;
-        YieldIfBusy();
-        return;
-    }
-    ++idle_turns_;
-    if (idle_turns_ < kIdlePollsBeforeWait || pc.idle_polls < kIdlePollsBeforeWait) {
+    if (!turns_.WaitsForTheUser(pc, idle)) {
         YieldIfBusy();
         return;
     }
@@ -107,17 +97,16 @@ void WebFrontEnd::Pump(VirtualPC& pc, bool idle) {
 }
 
 void WebFrontEnd::Delay(VirtualPC& pc, uint32_t ms) {
-    const uint64_t deadline = NowMs() + ms;
-    for (;;) {
-        // The program reads no input while it waits: keep it, in order, for
-        // the turns after the delay.
-        TakePageEvents(pc, true);
-        CollectChanges(pc);
-        if (leaving_) return;
-        const uint64_t now = NowMs();
-        if (now >= deadline) return;
-        Yield(static_cast<uint32_t>(deadline - now), false);
-    }
+    FrontEndTurns::Delay(
+        ms, [this] { return NowMs(); },
+        [this, &pc] {
+            // The program reads no input while it waits: keep it, in order,
+            // for the turns after the delay.
+            TakePageEvents(pc, true);
+            CollectChanges(pc);
+            return !leaving_;
+        },
+        [this](uint32_t wait) { Yield(wait, false); });
 }
 
 uint64_t WebFrontEnd::NowMs() {
@@ -158,7 +147,7 @@ void WebFrontEnd::TakePageEvents(VirtualPC& pc, bool hold_input) {
         event.key = record.key;
         input_.Push(event);
     }
-    if (!hold_input && input_.TakeTurn(pc)) idle_turns_ = 0;
+    if (!hold_input && input_.TakeTurn(pc)) turns_.InputTaken();
 }
 
 void WebFrontEnd::Yield(uint32_t ms, bool for_input) {

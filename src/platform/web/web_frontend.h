@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/front_end_turns.h"
 #include "platform/frontend.h"
 #include "platform/web/web_input.h"
 
@@ -53,7 +54,7 @@ class WebFrontEnd final : public FrontEnd {
 
     WebInputQueue input_;
     bool leaving_ = false;
-    int idle_turns_ = 0;
+    FrontEndTurns turns_;
     uint64_t last_yield_ms_ = 0;
 
     // The picture as RGBA bytes (canvas order) at the PC's resolution: the
