@@ -43,14 +43,16 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     return true;
 }
 
-// Reads and scans a file; false (reported) when it cannot be read or is damaged.
-bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan) {
+// Reads and scans a file; false (reported) when it cannot be read or has a
+// fault under the rules.
+bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan,
+                      const ScanRules& rules = {}) {
     std::string error;
     if (!ReadWholeFile(path, bytes, &error)) {
         Report(path, error);
         return false;
     }
-    *scan = ScanDrawing(*bytes);
+    *scan = ScanDrawing(*bytes, rules);
     if (scan->fault) {
         ReportFault(path, *scan->fault);
         return false;
@@ -171,7 +173,7 @@ int RunCheck(const std::vector<std::string>& files) {
 int RunRender(const std::string& file, const std::string& output, CadMode mode) {
     std::string bytes;
     CadScan scan;
-    if (!ReadSoundDrawing(file, &bytes, &scan)) return kExitBadFile;
+    if (!ReadSoundDrawing(file, &bytes, &scan, LoadingRules(mode))) return kExitBadFile;
     std::string png;
     {
         ProgramSession session(mode);
@@ -187,6 +189,6 @@ int RunRender(const std::string& file, const std::string& output, CadMode mode) 
 int RunSvg(const std::string& file, const std::string& output, const SvgOptions& options) {
     std::string bytes;
     CadScan scan;
-    if (!ReadSoundDrawing(file, &bytes, &scan)) return kExitBadFile;
+    if (!ReadSoundDrawing(file, &bytes, &scan, OwnScreenRules())) return kExitBadFile;
     return WriteOutput(output, DrawingSvg(scan, file, options)) ? kExitOk : kExitBadFile;
 }

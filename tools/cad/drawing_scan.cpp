@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -27,7 +28,15 @@ constexpr const char* kAxisNames[] = {"x", "y", "z", "h"};
 
 class Scanner {
   public:
-    Scanner(const std::string& bytes, CadScan* scan) : bytes_(bytes), scan_(scan) {
+    Scanner(const std::string& bytes, const ScanRules& rules, CadScan* scan)
+        : bytes_(bytes), rules_(rules), scan_(scan) {
+        if (!rules.stretched) {
+            screens_.clear();
+        } else if (rules.only_screen) {
+            screens_ = {{rules.only_screen->first, rules.only_screen->second}};
+        } else {
+            screens_.assign(std::begin(kModeScreens), std::end(kModeScreens));
+        }
         scan_->size = bytes.size();
     }
 
@@ -73,7 +82,7 @@ class Scanner {
     }
 
     bool End() {
-        if (pos_ == bytes_.size()) return true;
+        if (pos_ == bytes_.size() || !rules_.refuse_trailing_bytes) return true;
         return Fail(pos_,
                     Count(static_cast<long>(bytes_.size() - pos_), "byte follows", "bytes follow") +
                         " the last of the " + Count(scan_->file_totalrecords, "object", "objects") +
@@ -179,7 +188,7 @@ class Scanner {
     // Loading on a screen of another size multiplies x and y by the ratio of
     // the screen sizes, in single precision, as the program does.
     bool FitsEveryScreen(const std::string& what, const VECTOR3D_TYPE& v, size_t at) {
-        for (const ModeScreen& screen : kModeScreens) {
+        for (const ModeScreen& screen : screens_) {
             if (screen.maxx == scan_->file_maxx && screen.maxy == scan_->file_maxy) continue;
             const float scalex =
                 static_cast<float>(screen.maxx) / static_cast<float>(scan_->file_maxx);
@@ -200,15 +209,31 @@ class Scanner {
     }
 
     const std::string& bytes_;
+    const ScanRules& rules_;
     CadScan* scan_;
+    std::vector<ModeScreen> screens_;  // the screens the drawing must fit
     size_t pos_ = 0;
 };
 
 }  // namespace
 
-CadScan ScanDrawing(const std::string& bytes) {
+ScanRules LoadingRules(int maxx, int maxy) {
+    ScanRules rules;
+    rules.only_screen = std::make_pair(maxx, maxy);
+    rules.refuse_trailing_bytes = false;
+    return rules;
+}
+
+ScanRules OwnScreenRules() {
+    ScanRules rules;
+    rules.stretched = false;
+    rules.refuse_trailing_bytes = false;
+    return rules;
+}
+
+CadScan ScanDrawing(const std::string& bytes, const ScanRules& rules) {
     CadScan scan;
-    Scanner scanner(bytes, &scan);
+    Scanner scanner(bytes, rules, &scan);
     if (!scanner.Header()) return scan;
     for (int number = 1; number <= scan.file_totalrecords; ++number) {
         if (!scanner.Entry(number)) return scan;

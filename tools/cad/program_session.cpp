@@ -19,13 +19,14 @@ struct ModeSetting {
     const char* name;  // also the display korvel-replay's --video calls by it
     int driver;
     int graphics_mode;
+    int maxx, maxy;  // the mode's screen
 };
 
 constexpr ModeSetting kModeSettings[] = {
-    {CadMode::kVga, "vga", VGA, VGAHI},
-    {CadMode::kEga, "ega", EGA, EGAHI},
-    {CadMode::kCga, "cga", CGA, CGAHI},
-    {CadMode::kMcga, "mcga", MCGA, MCGAHI},
+    {CadMode::kVga, "vga", VGA, VGAHI, 639, 479},
+    {CadMode::kEga, "ega", EGA, EGAHI, 639, 349},
+    {CadMode::kCga, "cga", CGA, CGAHI, 639, 199},
+    {CadMode::kMcga, "mcga", MCGA, MCGAHI, 639, 479},
 };
 
 const ModeSetting& SettingOf(CadMode mode) {
@@ -45,6 +46,11 @@ bool CadModeForName(const std::string& name, CadMode* mode) {
         }
     }
     return false;
+}
+
+ScanRules LoadingRules(CadMode mode) {
+    const ModeSetting& setting = SettingOf(mode);
+    return LoadingRules(setting.maxx, setting.maxy);
 }
 
 ProgramSession::ProgramSession(CadMode mode) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_scan.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
@@ -15,6 +16,8 @@ enum class CadMode { kVga, kEga, kCga, kMcga };
 
 // "vga", "ega", "cga", "mcga"; false for anything else.
 bool CadModeForName(const std::string& name, CadMode* mode);
+// What stops the program's reader loading a drawing in the mode.
+ScanRules LoadingRules(CadMode mode);
 
 struct LoadOutcome {
     bool started = false;      // the graphics mode could be set
