@@ -21,8 +21,6 @@ constexpr uint32_t kFrameMs = 16;  // about 60 pictures a second
 constexpr uint32_t kIdleWaitMs = 100;
 constexpr uint32_t kConsoleInk = 0xAAAAAA;  // light grey on black, as the PC's text mode
 constexpr uint32_t kConsolePaper = 0x000000;
-constexpr uint32_t kArrowOutline = 0x000000;
-constexpr uint32_t kArrowBody = 0xFFFFFF;
 constexpr const char* kWindowTitle = "KORVEL";
 
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -604,7 +602,7 @@ void WindowFrontEnd::DrawImageRow(int y, uint8_t* base, int pitch) {
     if (arrow_wanted_) {
         std::copy(source, source + image_w_, row_scratch_.begin());
         OverlayArrowOnRow(row_scratch_.data(), image_w_, image_h_, y, arrow_want_x_, arrow_want_y_,
-                          kArrowOutline, kArrowBody);
+                          kArrowOutlineRgb, kArrowBodyRgb);
         source = row_scratch_.data();
     }
     auto row_at = [&](int out_row) {
