@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvel-cad info [--json] FILE...\n"
     "       korvel-cad check FILE...\n"
-    "       korvel-cad render FILE -o OUT.png [--mode vga|ega|cga|mcga]\n"
-    "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip]\n"
+    "       korvel-cad render FILE -o OUT.png [--mode vga|ega|cga|mcga] [--hidden]\n"
+    "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip] [--hidden]\n"
     "       korvel-cad --help | korvel-cad COMMAND --help | korvel-cad --version\n";
 
 constexpr const char* kHelp =
@@ -35,6 +35,8 @@ constexpr const char* kHelp =
     "\n"
     "options:\n"
     "  -o, --output OUT   where render and svg write; - is standard output\n"
+    "  --hidden           render, svg: lines hidden behind spun surfaces and closed\n"
+    "                     polygons are removed (the view looks along z)\n"
     "  --                 ends the options (for file names starting with -)\n"
     "  -h, --help         this help\n"
     "  --version          the version of korvel-cad\n"
@@ -51,6 +53,7 @@ struct Arguments {
     bool json = false;
     bool light = false;
     bool no_clip = false;
+    bool hidden = false;
 };
 
 // Each command takes only its own options; files may come before or after
@@ -63,9 +66,11 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     app.add_subcommand("check");
     CLI::App* render = app.add_subcommand("render");
     render->add_option("--mode", args->mode);
+    render->add_flag("--hidden", args->hidden);
     CLI::App* svg = app.add_subcommand("svg");
     svg->add_flag("--light", args->light);
     svg->add_flag("--no-clip", args->no_clip);
+    svg->add_flag("--hidden", args->hidden);
     for (CLI::App* command : {render, svg}) command->add_option("-o,--output", args->output);
     for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
 }
@@ -103,10 +108,12 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode) {
 int Run(const Arguments& args, CadMode mode) {
     if (args.command == "info") return RunInfo(args.files, args.json);
     if (args.command == "check") return RunCheck(args.files);
-    if (args.command == "render") return RunRender(args.files.front(), args.output, mode);
+    if (args.command == "render")
+        return RunRender(args.files.front(), args.output, mode, args.hidden);
     SvgOptions options;
     options.light = args.light;
     options.clip = !args.no_clip;
+    options.hidden = args.hidden;
     return RunSvg(args.files.front(), args.output, options);
 }
 

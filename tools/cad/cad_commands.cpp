@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "drawing_scan.h"
+#include "hidden_lines.h"
 #include "info.h"
 #include "platform/screenshot.h"
 
@@ -170,7 +171,7 @@ int RunCheck(const std::vector<std::string>& files) {
     return status;
 }
 
-int RunRender(const std::string& file, const std::string& output, CadMode mode) {
+int RunRender(const std::string& file, const std::string& output, CadMode mode, bool hidden) {
     std::string bytes;
     CadScan scan;
     if (!ReadSoundDrawing(file, &bytes, &scan, LoadingRules(mode))) return kExitBadFile;
@@ -178,7 +179,13 @@ int RunRender(const std::string& file, const std::string& output, CadMode mode) 
     {
         ProgramSession session(mode);
         if (!ProgramAgrees(file, scan, session.Load(bytes))) return kExitBadFile;
-        if (!EncodePng(session.WorkArea(), &png)) {
+        // The program's own picture, less the pixels only hidden strokes lit.
+        std::vector<uint8_t> cleared;
+        if (hidden) {
+            const std::vector<ScreenObject> objects = session.ShownObjects();
+            cleared = HiddenLineScene(objects, session.Area()).HiddenOnlyPixels(session.Area());
+        }
+        if (!EncodePng(session.WorkAreaPicture(hidden ? &cleared : nullptr), &png)) {
             Report(output, "the picture could not be encoded");
             return kExitBadFile;
         }

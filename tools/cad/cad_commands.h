@@ -15,5 +15,5 @@ constexpr int kExitUsage = 2;
 
 int RunInfo(const std::vector<std::string>& files, bool json);
 int RunCheck(const std::vector<std::string>& files);
-int RunRender(const std::string& file, const std::string& output, CadMode mode);
+int RunRender(const std::string& file, const std::string& output, CadMode mode, bool hidden);
 int RunSvg(const std::string& file, const std::string& output, const SvgOptions& options);

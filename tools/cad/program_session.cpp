@@ -97,17 +97,25 @@ LoadOutcome ProgramSession::Load(const std::string& bytes) {
     return outcome;
 }
 
-RgbPicture ProgramSession::WorkArea() const {
+WorkArea ProgramSession::Area() const {
+    if (!started_) return {};
+    return {toolkit.WorkAreaTop.x, toolkit.WorkAreaTop.y, toolkit.WorkAreaBot.x,
+            toolkit.WorkAreaBot.y};
+}
+
+RgbPicture ProgramSession::WorkAreaPicture(const std::vector<uint8_t>* cleared) const {
     RgbPicture picture;
-    if (!started_) return picture;
-    const int left = toolkit.WorkAreaTop.x, top = toolkit.WorkAreaTop.y;
-    const int right = toolkit.WorkAreaBot.x, bottom = toolkit.WorkAreaBot.y;
-    picture.width = right - left + 1;
-    picture.height = bottom - top + 1;
+    const WorkArea area = Area();
+    if (area.Empty()) return picture;
+    picture.width = area.Width();
+    picture.height = area.Height();
     picture.rgb.reserve(static_cast<size_t>(picture.width) * picture.height * 3);
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            const uint8_t color = pc_.screen.pixels[static_cast<size_t>(y) * pc_.screen.width + x];
+    const uint8_t background = static_cast<uint8_t>(pc_.gfx.bk_color);
+    size_t at = 0;
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x, ++at) {
+            uint8_t color = pc_.screen.pixels[static_cast<size_t>(y) * pc_.screen.width + x];
+            if (cleared != nullptr && (*cleared)[at] != 0) color = background;
             const uint32_t rgb = PcPaletteRgb(pc_, color);
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 16));
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 8));
@@ -115,6 +123,20 @@ RgbPicture ProgramSession::WorkArea() const {
         }
     }
     return picture;
+}
+
+std::vector<ScreenObject> ProgramSession::ShownObjects(bool previous) const {
+    std::vector<ScreenObject> objects;
+    if (!started_ || shell.Si.ObjectList == nullptr) return objects;
+    int number = 0;
+    for (int slot = 0; slot < shell.Si.TotalObjects; ++slot) {
+        const OBJECT_TYPE* ob = shell.Si.ObjectList[slot];
+        if (ob == nullptr || ob->Operation == OP_ERASED) continue;
+        ++number;
+        if (previous && ob->Undo != nullptr) ob = ob->Undo;
+        objects.push_back(ScreenObjectOf(number, *ob, ob->vPts, ob->sPts));
+    }
+    return objects;
 }
 
 void ProgramSession::ReleaseDrawing() {

@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+#include "screen_drawing.h"
 
 enum class CadMode { kVga, kEga, kCga, kMcga };
 
@@ -36,9 +37,14 @@ class ProgramSession {
     // Loads the drawing (the file's bytes) into an empty drawing, as File/Load
     // does, then redraws the display as the program's Redraw does.
     LoadOutcome Load(const std::string& bytes);
-    // The work area, (4, 18) to (largest x - 4, status line top - 12), in the
-    // mode's palette.
-    RgbPicture WorkArea() const;
+    // Where the work area lies: (4, 18) to (largest x - 4, status line top - 12).
+    WorkArea Area() const;
+    // The work area in the mode's palette; where cleared (one byte a pixel of
+    // the area, row by row) holds 1, the background colour instead.
+    RgbPicture WorkAreaPicture(const std::vector<uint8_t>* cleared = nullptr) const;
+    // The objects the drawing shows, in the order of the object list; with
+    // previous true, the previous version of every object that has one.
+    std::vector<ScreenObject> ShownObjects(bool previous = false) const;
 
   private:
     bool StartScreen(CadMode mode);

@@ -65,6 +65,17 @@ ScreenObject ScreenObjectOf(int number, const OBJECT_TYPE& fields, const VECTOR3
     return object;
 }
 
+std::vector<ScreenObject> ScreenObjectsOf(const CadScan& scan) {
+    std::vector<ScreenObject> objects;
+    objects.reserve(scan.entries.size());
+    for (size_t i = 0; i < scan.entries.size(); ++i) {
+        const CadRecord& record = scan.entries[i].object;
+        objects.push_back(
+            ScreenObjectOf(static_cast<int>(i + 1), record.fields, record.points.data(), nullptr));
+    }
+    return objects;
+}
+
 std::vector<Stroke> StrokesOf(const ScreenObject& object) {
     std::vector<Stroke> strokes;
     const int n = static_cast<int>(object.points.size());

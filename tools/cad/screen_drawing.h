@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/datamodel.h"
+#include "drawing_scan.h"
 
 // The work area of a screen whose largest coordinates are maxx and maxy: the
 // menu bar and frame take the top 18 rows, the status line, frame and margin
@@ -49,6 +50,9 @@ struct Stroke {
 // derived from the model as the program derives them.
 ScreenObject ScreenObjectOf(int number, const OBJECT_TYPE& fields, const VECTOR3D_TYPE* model,
                             const VIEW_COORD_TYPE* screen);
+
+// The objects of a drawing file on the screen it was saved on.
+std::vector<ScreenObject> ScreenObjectsOf(const CadScan& scan);
 
 // What the renderer draws for the object, in its order: a line; a polygon as
 // one poly-line (closed when its last point is its first); a spun object's

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "hidden_lines.h"
 #include "screen_drawing.h"
 
 namespace {
@@ -110,6 +111,66 @@ std::string ObjectSvg(const ScreenObject& object, const char* color) {
     }
 }
 
+// The visible runs of the strokes as one path: each run a sub-path, a run of
+// one point a pixel-sized dot (a zero-length sub-path gets the square cap).
+std::string PathData(const std::vector<VisibleRun>& runs) {
+    std::string d;
+    for (const VisibleRun& run : runs) {
+        if (!d.empty()) d += ' ';
+        d += "M" + Coordinate(run[0].x) + " " + Coordinate(run[0].y);
+        if (run.size() == 1) d += "h0";
+        for (size_t i = 1; i < run.size(); ++i) {
+            d += " L" + Coordinate(run[i].x) + " " + Coordinate(run[i].y);
+        }
+    }
+    return d;
+}
+
+std::string VisiblePath(const char* css_class, const std::string& id,
+                        const std::vector<VisibleRun>& runs) {
+    std::string svg = std::string("<path class=\"") + css_class + "\"";
+    if (!id.empty()) svg += " id=\"" + id + "\"";
+    return svg + " d=\"" + PathData(runs) + "\"/>";
+}
+
+// The object with its strokes cut where they pass behind a face: every
+// poly-line a path of its visible runs (empty when nothing of it is seen),
+// points only where they are seen.
+std::string VisibleObjectSvg(const HiddenLineScene& scene, int index, const ScreenObject& object,
+                             const char* color) {
+    const std::string id = "object-" + std::to_string(object.number);
+    const std::vector<Stroke> strokes = StrokesOf(object);
+    switch (object.ident) {
+        case POINT_OBJECT: {
+            std::string svg =
+                "<g class=\"point\" id=\"" + id + "\" fill=\"" + color + "\" stroke=\"none\">";
+            for (const Stroke& stroke : strokes) {
+                for (const VisibleRun& run : scene.VisibleRuns(index, stroke))
+                    svg += PixelSquare(run[0].x, run[0].y);
+            }
+            return svg + "</g>";
+        }
+        case LINE_OBJECT:
+        case POLYGON_OBJECT: {
+            std::vector<VisibleRun> runs;
+            for (const Stroke& stroke : strokes) {
+                for (VisibleRun& run : scene.VisibleRuns(index, stroke)) runs.push_back(run);
+            }
+            return VisiblePath(object.ident == LINE_OBJECT ? "line" : "polygon", id, runs);
+        }
+        case SPIN3D_OBJECT: {
+            std::string svg = "<g class=\"spin3d\" id=\"" + id + "\">";
+            for (const Stroke& stroke : strokes) {
+                svg += "\n      " +
+                       VisiblePath(StrokeClass(stroke.kind), "", scene.VisibleRuns(index, stroke));
+            }
+            return svg + "\n    </g>";
+        }
+        default:
+            return ObjectSvg(object, color);
+    }
+}
+
 }  // namespace
 
 std::string DrawingSvg(const CadScan& scan, const std::string& title, const SvgOptions& options) {
@@ -140,11 +201,14 @@ std::string DrawingSvg(const CadScan& scan, const std::string& title, const SvgO
            "\" stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"miter\"" +
            " shape-rendering=\"crispEdges\">\n";
     svg += "   <g transform=\"translate(0.5 0.5)\">\n";
-    for (size_t i = 0; i < scan.entries.size(); ++i) {
-        const CadRecord& record = scan.entries[i].object;
-        const ScreenObject object =
-            ScreenObjectOf(static_cast<int>(i + 1), record.fields, record.points.data(), nullptr);
-        svg += "    " + ObjectSvg(object, ink) + "\n";
+    const std::vector<ScreenObject> objects = ScreenObjectsOf(scan);
+    if (options.hidden) {
+        const HiddenLineScene scene(objects, clip ? work : WorkArea{});
+        for (size_t i = 0; i < objects.size(); ++i) {
+            svg += "    " + VisibleObjectSvg(scene, static_cast<int>(i), objects[i], ink) + "\n";
+        }
+    } else {
+        for (const ScreenObject& object : objects) svg += "    " + ObjectSvg(object, ink) + "\n";
     }
     svg += "   </g>\n  </g>\n</svg>\n";
     return svg;
