@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -72,13 +73,25 @@ std::vector<std::pair<double, double>> VisibleSpans(const std::vector<ScreenObje
     return spans;
 }
 
+// The pixels the strokes light on the screen and are not seen.
 Pixels Cleared(const std::vector<ScreenObject>& objects) {
     const WorkArea screen{0, 0, 639, 479};
-    const std::vector<uint8_t> cleared = HiddenLineScene(objects).HiddenOnlyPixels(screen);
-    Pixels pixels;
-    for (size_t i = 0; i < cleared.size(); ++i)
-        if (cleared[i] != 0) pixels.insert({static_cast<int>(i % 640), static_cast<int>(i / 640)});
-    return pixels;
+    const std::vector<uint8_t> seen = HiddenLineScene(objects).SeenPixels(screen);
+    Pixels cleared;
+    for (const ScreenObject& object : objects) {
+        for (const Stroke& stroke : StrokesOf(object)) {
+            const std::vector<int>& v = stroke.indexes;
+            for (size_t m = 0; m == 0 || m + 1 < v.size(); ++m) {
+                const ScreenPoint& a = object.points[static_cast<size_t>(v[m])];
+                const ScreenPoint& b =
+                    object.points[static_cast<size_t>(v[std::min(m + 1, v.size() - 1)])];
+                WalkLinePixels(a.x, a.y, b.x, b.y, [&](int x, int y, int, int) {
+                    if (seen[static_cast<size_t>(y) * 640 + x] == 0) cleared.insert({x, y});
+                });
+            }
+        }
+    }
+    return cleared;
 }
 
 TEST(HiddenLines, ASquareInFrontOfALineHidesTheLinesMiddleOnly) {
@@ -162,6 +175,99 @@ TEST(HiddenLines, AFaceNeverHidesItsOwnEdges) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].size(), outline.indexes.size());
     EXPECT_TRUE(Cleared(objects).empty());
+}
+
+// Cylinders and cones of a seeded random crowd, each a profile spun about a
+// vertical axis in 12 rings, then tipped about X and Y, as the screen has it.
+std::vector<ScreenObject> Crowd(int count, unsigned seed) {
+    std::vector<ScreenObject> objects;
+    auto random = [&seed](double lo, double hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int n = 0; n < count; ++n) {
+        const double cx = random(200, 440), cy = random(140, 340), cz = random(-100, 100);
+        const double r0 = random(10, 60), r1 = random(0, 60), half = random(20, 90);
+        const double tilt_x = random(-1.2, 1.2), tilt_y = random(-1.2, 1.2);
+        ScreenObject object{n + 1, SPIN3D_OBJECT, 3, {}};
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * 3.14159265358979 / 6;
+            for (const auto& [r, y] : {std::pair{r0, -half}, {0.5 * (r0 + r1), 0.0}, {r1, half}}) {
+                double x = r * std::cos(a), z = r * std::sin(a), yy = y;
+                const double y1 = yy * std::cos(tilt_x) - z * std::sin(tilt_x);
+                const double z1 = yy * std::sin(tilt_x) + z * std::cos(tilt_x);
+                const double x2 = x * std::cos(tilt_y) + z1 * std::sin(tilt_y);
+                const double z2 = -x * std::sin(tilt_y) + z1 * std::cos(tilt_y);
+                object.points.push_back({static_cast<int>(cx + x2), static_cast<int>(cy + y1),
+                                         static_cast<float>(cz + z2)});
+            }
+        }
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+double DistanceToRun(const VisibleRun& run, double x, double y) {
+    double best = std::hypot(run[0].x - x, run[0].y - y);
+    for (size_t i = 1; i < run.size(); ++i) {
+        const double dx = run[i].x - run[i - 1].x, dy = run[i].y - run[i - 1].y;
+        const double length2 = dx * dx + dy * dy;
+        double t = length2 == 0 ? 0 : ((x - run[i - 1].x) * dx + (y - run[i - 1].y) * dy) / length2;
+        t = std::clamp(t, 0.0, 1.0);
+        best = std::min(best, std::hypot(run[i - 1].x + t * dx - x, run[i - 1].y + t * dy - y));
+    }
+    return best;
+}
+
+// The screen's depth buffer and the vector cut judge a crowd of overlapping
+// surfaces alike, pixel for pixel, but where strokes cross or pass behind an
+// edge.
+TEST(HiddenLines, TheScreenAndTheVectorCutSeeTheSameCrowd) {
+    const std::vector<ScreenObject> objects = Crowd(120, 17);
+    const WorkArea screen{0, 0, 639, 479};
+    const HiddenLineScene scene(objects);
+    const std::vector<uint8_t> seen = scene.SeenPixels(screen);
+    // Pixel by pixel: whether a seen run of a stroke that lights it passes
+    // through it.
+    std::vector<uint8_t> lit(640 * 480, 0), cut_seen(640 * 480, 0);
+    for (size_t o = 0; o < objects.size(); ++o) {
+        for (const Stroke& stroke : StrokesOf(objects[o])) {
+            const std::vector<VisibleRun> runs = scene.VisibleRuns(static_cast<int>(o), stroke);
+            const std::vector<int>& v = stroke.indexes;
+            for (size_t m = 0; m + 1 < v.size(); ++m) {
+                const ScreenPoint& a = objects[o].points[static_cast<size_t>(v[m])];
+                const ScreenPoint& b = objects[o].points[static_cast<size_t>(v[m + 1])];
+                WalkLinePixels(a.x, a.y, b.x, b.y, [&](int x, int y, int, int) {
+                    if (!screen.Contains(x, y)) return;
+                    const size_t at = static_cast<size_t>(y) * 640 + x;
+                    lit[at] = 1;
+                    for (const VisibleRun& run : runs)
+                        if (DistanceToRun(run, x, y) <= 0.75) cut_seen[at] = 1;
+                });
+            }
+        }
+    }
+    int pixels = 0, agree = 0, shown = 0;
+    for (size_t at = 0; at < lit.size(); ++at) {
+        if (lit[at] == 0) continue;
+        ++pixels;
+        agree += seen[at] == cut_seen[at];
+        shown += seen[at];
+    }
+    EXPECT_GT(shown, pixels / 10);      // the crowd is seen in part...
+    EXPECT_LT(shown, pixels * 9 / 10);  // ...and hidden in part
+    EXPECT_GE(agree, pixels * 97 / 100) << agree << " of " << pixels;
+}
+
+// Passing over faces and strokes behind everything already drawn saves most
+// of the work in a crowd, and changes not one pixel.
+TEST(HiddenLines, PassingOverCoveredFacesChangesNothing) {
+    const std::vector<ScreenObject> objects = Crowd(120, 17);
+    const WorkArea screen{0, 0, 639, 479};
+    HiddenLineScene scene(objects);
+    const std::vector<uint8_t> quick = scene.SeenPixels(screen);
+    scene.PassOverCoveredFaces(false);
+    EXPECT_TRUE(quick == scene.SeenPixels(screen));
 }
 
 }  // namespace

@@ -179,13 +179,13 @@ int RunRender(const std::string& file, const std::string& output, CadMode mode, 
     {
         ProgramSession session(mode);
         if (!ProgramAgrees(file, scan, session.Load(bytes))) return kExitBadFile;
-        // The program's own picture, less the pixels only hidden strokes lit.
-        std::vector<uint8_t> cleared;
+        // The program's own picture, less the pixels no seen stroke lights.
+        std::vector<uint8_t> seen;
         if (hidden) {
             const std::vector<ScreenObject> objects = session.ShownObjects();
-            cleared = HiddenLineScene(objects, session.Area()).HiddenOnlyPixels(session.Area());
+            seen = HiddenLineScene(objects, session.Area()).SeenPixels(session.Area());
         }
-        if (!EncodePng(session.WorkAreaPicture(hidden ? &cleared : nullptr), &png)) {
+        if (!EncodePng(session.WorkAreaPicture(hidden ? &seen : nullptr), &png)) {
             Report(output, "the picture could not be encoded");
             return kExitBadFile;
         }
@@ -199,3 +199,4 @@ int RunSvg(const std::string& file, const std::string& output, const SvgOptions&
     if (!ReadSoundDrawing(file, &bytes, &scan, OwnScreenRules())) return kExitBadFile;
     return WriteOutput(output, DrawingSvg(scan, file, options)) ? kExitOk : kExitBadFile;
 }
+

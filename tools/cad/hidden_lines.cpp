@@ -201,44 +201,15 @@ void BehindPolygon(const Polygon& p, const Segment& s, double lo, double hi, Int
     }
 }
 
-}  // namespace
-
-struct HiddenLineScene::Faces {
-    std::vector<Triangle> triangles;
-    std::vector<Polygon> polygons;
-    // A grid over the faces: each cell lists the faces that reach it, nearest
-    // first, so a search can stop at the first face beyond what it tests.
-    int left = 0, top = 0, cell = kSmallestCell, columns = 0, rows = 0;
-    std::vector<uint32_t> first;  // cell c's faces are ids[first[c] .. first[c + 1])
-    std::vector<int32_t> ids;     // a triangle's index, or the triangles' count plus a polygon's
-
-    double Zmin(int32_t id) const {
-        return id < static_cast<int32_t>(triangles.size())
-                   ? triangles[static_cast<size_t>(id)].zmin
-                   : polygons[static_cast<size_t>(id) - triangles.size()].zmin;
-    }
-
-    void AddTriangle(const ScreenObject& object, int object_index, int p, int q, int r, int corner,
-                     int across);
-    void AddPolygon(const ScreenObject& object, int object_index);
-    void BuildGrid(const WorkArea& region);
-    Box BoxOf(int32_t id) const;
-
-    // Adds to hidden where the segment, between parameters t0 and t1 (inside
-    // one cell), passes behind a face of that cell.
-    void HidePiece(const Segment& s, int cell_index, double t0, double t1, Intervals* hidden) const;
-    bool PointHidden(double x, double y, double z) const;
-};
-
-void HiddenLineScene::Faces::AddTriangle(const ScreenObject& object, int object_index, int p, int q,
-                                         int r, int corner, int across) {
+bool MakeTriangle(const ScreenObject& object, int object_index, int p, int q, int r, int corner,
+                  int across, Triangle* made) {
     const ScreenPoint* v[3] = {&object.points[static_cast<size_t>(p)],
                                &object.points[static_cast<size_t>(q)],
                                &object.points[static_cast<size_t>(r)]};
     int64_t area = EdgeFunction(v[0]->x, v[0]->y, v[1]->x, v[1]->y, v[2]->x, v[2]->y);
-    if (area == 0) return;  // edge-on: it covers no area of the screen
+    if (area == 0) return false;  // edge-on: it covers no area of the screen
     if (area < 0) std::swap(v[1], v[2]);
-    Triangle t;
+    Triangle& t = *made;
     for (int k = 0; k < 3; ++k) {
         t.x[k] = v[k]->x;
         t.y[k] = v[k]->y;
@@ -263,14 +234,16 @@ void HiddenLineScene::Faces::AddTriangle(const ScreenObject& object, int object_
     t.object = object_index;
     t.corner = corner;
     t.across = across;
-    triangles.push_back(t);
+    return true;
 }
 
 // The plane that fits the outline best (Newell's normal through the centroid);
 // a face seen edge-on covers nothing.
-void HiddenLineScene::Faces::AddPolygon(const ScreenObject& object, int object_index) {
+bool MakePolygon(const ScreenObject& object, int object_index, Polygon* made) {
     const size_t n = object.points.size() - 1;
-    Polygon p;
+    Polygon& p = *made;
+    p.x.clear();
+    p.y.clear();
     double nx = 0, ny = 0, nz = 0, cx = 0, cy = 0, cz = 0;
     for (size_t i = 0; i < n; ++i) {
         const ScreenPoint& u = object.points[i];
@@ -285,7 +258,7 @@ void HiddenLineScene::Faces::AddPolygon(const ScreenObject& object, int object_i
         p.y.push_back(u.y);
     }
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0 || std::fabs(nz) <= 1e-9 * length) return;
+    if (length == 0.0 || std::fabs(nz) <= 1e-9 * length) return false;
     cx /= static_cast<double>(n);
     cy /= static_cast<double>(n);
     cz /= static_cast<double>(n);
@@ -305,8 +278,88 @@ void HiddenLineScene::Faces::AddPolygon(const ScreenObject& object, int object_i
     }
     p.bias = HalfPixelOfSlope(p.a, p.b) + off_plane + DepthSlack(largest);
     p.object = object_index;
-    polygons.push_back(std::move(p));
+    return true;
 }
+
+// Every face of the objects: the facets of spun objects as pairs of
+// triangles, closed polygons whole.
+// Every face of the objects, in the order given (all of them when order is
+// empty): the facets of spun objects as pairs of triangles, closed polygons
+// whole. covers_nothing(object, box, zmin) may pass over a face of objects[object]
+// before it is made: one whose nearest point lies at zmin and that stays
+// inside box.
+template <typename CoversNothing, typename OnTriangle, typename OnPolygon>
+void VisitFaces(const std::vector<ScreenObject>& objects, const std::vector<int>& order,
+                CoversNothing covers_nothing, OnTriangle on_triangle, OnPolygon on_polygon) {
+    Triangle triangle;
+    Polygon polygon;
+    const size_t count = order.empty() ? objects.size() : order.size();
+    for (size_t o = 0; o < count; ++o) {
+        const int index = order.empty() ? static_cast<int>(o) : order[o];
+        const ScreenObject& object = objects[static_cast<size_t>(index)];
+        if (IsClosedPolygon(object)) {
+            if (MakePolygon(object, index, &polygon)) on_polygon(polygon);
+            continue;
+        }
+        if (object.ident != SPIN3D_OBJECT) continue;
+        const int n = static_cast<int>(object.points.size());
+        const int side = object.per_side;
+        if (side < 1 || n % side != 0) continue;
+        const int rings = n / side;
+        if (rings < 2) continue;
+        const ScreenPoint* pts = object.points.data();
+        for (int k = 0; k < rings; ++k) {
+            const int next = (k + 1) % rings;
+            for (int j = 0; j + 1 < side; ++j) {
+                const int p = k * side + j, q = p + 1;
+                const int s = next * side + j, r = s + 1;
+                const Box box{std::min({pts[p].x, pts[q].x, pts[r].x, pts[s].x}),
+                              std::min({pts[p].y, pts[q].y, pts[r].y, pts[s].y}),
+                              std::max({pts[p].x, pts[q].x, pts[r].x, pts[s].x}),
+                              std::max({pts[p].y, pts[q].y, pts[r].y, pts[s].y})};
+                const float zmin = std::min({pts[p].z, pts[q].z, pts[r].z, pts[s].z});
+                if (covers_nothing(index, box, zmin)) continue;
+                if (MakeTriangle(object, index, p, q, r, p, s, &triangle)) on_triangle(triangle);
+                if (MakeTriangle(object, index, p, r, s, p, s, &triangle)) on_triangle(triangle);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+struct HiddenLineScene::Faces {
+    std::vector<Triangle> triangles;
+    std::vector<Polygon> polygons;
+    // A grid over the faces: each cell lists the faces that reach it, nearest
+    // first, so a search can stop at the first face beyond what it tests.
+    int left = 0, top = 0, cell = kSmallestCell, columns = 0, rows = 0;
+    std::vector<uint32_t> first;  // cell c's faces are ids[first[c] .. first[c + 1])
+    std::vector<int32_t> ids;     // a triangle's index, or the triangles' count plus a polygon's
+
+    double Zmin(int32_t id) const {
+        return id < static_cast<int32_t>(triangles.size())
+                   ? triangles[static_cast<size_t>(id)].zmin
+                   : polygons[static_cast<size_t>(id) - triangles.size()].zmin;
+    }
+
+    // Made when a stroke is first cut: the screen's depth buffer needs neither
+    // the faces kept nor the grid.
+    void Build();
+    void BuildGrid();
+    void EnsureBuilt() {
+        if (!built) Build();
+    }
+    const std::vector<ScreenObject>* objects = nullptr;
+    WorkArea region;
+    bool built = false;
+    Box BoxOf(int32_t id) const;
+
+    // Adds to hidden where the segment, between parameters t0 and t1 (inside
+    // one cell), passes behind a face of that cell.
+    void HidePiece(const Segment& s, int cell_index, double t0, double t1, Intervals* hidden) const;
+    bool PointHidden(double x, double y, double z) const;
+};
 
 Box HiddenLineScene::Faces::BoxOf(int32_t id) const {
     if (id < static_cast<int32_t>(triangles.size())) {
@@ -319,20 +372,25 @@ Box HiddenLineScene::Faces::BoxOf(int32_t id) const {
             *std::max_element(p.x.begin(), p.x.end()), *std::max_element(p.y.begin(), p.y.end())};
 }
 
-void HiddenLineScene::Faces::BuildGrid(const WorkArea& region) {
+void HiddenLineScene::Faces::BuildGrid() {
     const int32_t count = static_cast<int32_t>(triangles.size() + polygons.size());
-    std::vector<int32_t> order;
-    order.reserve(static_cast<size_t>(count));
+    struct Entry {
+        double zmin;
+        int32_t id;
+        Box box;  // clipped to the region
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(count));
     Box extent{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     for (int32_t id = 0; id < count; ++id) {
         Box box;
         if (!Clip(BoxOf(id), region, &box)) continue;
-        order.push_back(id);
+        entries.push_back({Zmin(id), id, box});
         extent = {std::min(extent.left, box.left), std::min(extent.top, box.top),
                   std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)};
     }
-    if (order.empty()) return;
+    if (entries.empty()) return;
     left = extent.left;
     top = extent.top;
     const int64_t width = int64_t{extent.right} - extent.left + 1;
@@ -344,12 +402,11 @@ void HiddenLineScene::Faces::BuildGrid(const WorkArea& region) {
     rows = static_cast<int>((height + size - 1) / size);
 
     // Nearest first in every cell: fill the cells in the order of depth.
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int32_t a, int32_t b) { return Zmin(a) < Zmin(b); });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.zmin < b.zmin || (a.zmin == b.zmin && a.id < b.id);
+    });
     first.assign(static_cast<size_t>(columns) * rows + 1, 0);
-    auto for_cells = [&](int32_t id, auto visit) {
-        Box box;
-        Clip(BoxOf(id), region, &box);
+    auto for_cells = [&](const Box& box, auto visit) {
         const int c0 = static_cast<int>((int64_t{box.left} - left) / cell);
         const int c1 = static_cast<int>((int64_t{box.right} - left) / cell);
         const int r0 = static_cast<int>((int64_t{box.top} - top) / cell);
@@ -357,11 +414,11 @@ void HiddenLineScene::Faces::BuildGrid(const WorkArea& region) {
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) visit(static_cast<size_t>(r) * columns + c);
     };
-    for (int32_t id : order) for_cells(id, [&](size_t at) { ++first[at + 1]; });
+    for (const Entry& e : entries) for_cells(e.box, [&](size_t at) { ++first[at + 1]; });
     for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
     ids.assign(first.back(), 0);
     std::vector<uint32_t> next(first.begin(), first.end() - 1);
-    for (int32_t id : order) for_cells(id, [&](size_t at) { ids[next[at]++] = id; });
+    for (const Entry& e : entries) for_cells(e.box, [&](size_t at) { ids[next[at]++] = e.id; });
 }
 
 void HiddenLineScene::Faces::HidePiece(const Segment& s, int cell_index, double t0, double t1,
@@ -427,30 +484,22 @@ bool HiddenLineScene::Faces::PointHidden(double x, double y, double z) const {
 
 HiddenLineScene::HiddenLineScene(const std::vector<ScreenObject>& objects, WorkArea region)
     : objects_(objects), faces_(new Faces) {
-    for (size_t o = 0; o < objects.size(); ++o) {
-        const ScreenObject& object = objects[o];
-        const int index = static_cast<int>(o);
-        if (IsClosedPolygon(object)) {
-            faces_->AddPolygon(object, index);
-            continue;
-        }
-        if (object.ident != SPIN3D_OBJECT) continue;
-        const int n = static_cast<int>(object.points.size());
-        const int side = object.per_side;
-        if (side < 1 || n % side != 0) continue;
-        const int rings = n / side;
-        if (rings < 2) continue;
-        for (int k = 0; k < rings; ++k) {
-            const int next = (k + 1) % rings;
-            for (int j = 0; j + 1 < side; ++j) {
-                const int p = k * side + j, q = p + 1;
-                const int s = next * side + j, r = s + 1;
-                faces_->AddTriangle(object, index, p, q, r, p, s);
-                faces_->AddTriangle(object, index, p, r, s, p, s);
-            }
-        }
+    faces_->objects = &objects;
+    faces_->region = region;
+}
+
+void HiddenLineScene::Faces::Build() {
+    built = true;
+    size_t triangle_count = 0;
+    for (const ScreenObject& object : *objects) {
+        if (object.ident == SPIN3D_OBJECT) triangle_count += 2 * object.points.size();
     }
-    faces_->BuildGrid(region);
+    triangles.reserve(triangle_count);
+    VisitFaces(
+        *objects, {}, [](int, const Box&, float) { return false; },
+        [this](const Triangle& t) { triangles.push_back(t); },
+        [this](const Polygon& p) { polygons.push_back(p); });
+    BuildGrid();
 }
 
 HiddenLineScene::~HiddenLineScene() {
@@ -458,10 +507,12 @@ HiddenLineScene::~HiddenLineScene() {
 }
 
 int HiddenLineScene::FaceCount() const {
+    faces_->EnsureBuilt();
     return static_cast<int>(faces_->triangles.size() + faces_->polygons.size());
 }
 
 std::vector<VisibleRun> HiddenLineScene::VisibleRuns(int object, const Stroke& stroke) const {
+    faces_->EnsureBuilt();
     const ScreenObject& o = objects_[static_cast<size_t>(object)];
     std::vector<VisibleRun> runs;
     auto point = [&](int index) { return o.points[static_cast<size_t>(index)]; };
@@ -541,52 +592,110 @@ std::vector<VisibleRun> HiddenLineScene::VisibleRuns(int object, const Stroke& s
     return runs;
 }
 
-std::vector<uint8_t> HiddenLineScene::HiddenOnlyPixels(const WorkArea& area) const {
-    std::vector<uint8_t> result;
-    if (area.Empty()) return result;
+std::vector<uint8_t> HiddenLineScene::SeenPixels(const WorkArea& area) const {
+    if (area.Empty()) return {};
     const int width = area.Width(), height = area.Height();
     const size_t size = static_cast<size_t>(width) * height;
     // The depth in front of which a stroke is seen, pixel by pixel: the
     // nearest face's depth there plus its bias.
     std::vector<float> nearest(size, std::numeric_limits<float>::infinity());
-    for (const Triangle& t : faces_->triangles) {
+    // Tiles of 8 x 8 pixels keep the farthest of those values, so a facet
+    // that lies behind everything already in its tiles is passed over before
+    // it is even made. Faces go in nearest object first, so the tiles fill
+    // with what is in front early: in a drawing where many surfaces overlap,
+    // most facets behind them cost a comparison or two.
+    constexpr int kTileShift = 3;
+    const int tiles_x = (width + (1 << kTileShift) - 1) >> kTileShift;
+    const int tiles_y = (height + (1 << kTileShift) - 1) >> kTileShift;
+    std::vector<float> tile_far(static_cast<size_t>(tiles_x) * tiles_y,
+                                std::numeric_limits<float>::infinity());
+    // A tile drawn into keeps its old farthest value, which is never nearer
+    // than the true one; it is brought up to date at most once an object, as
+    // an object's own facets do not cover one another enough to be worth it.
+    std::vector<uint8_t> tile_stale(tile_far.size(), 0);
+    std::vector<int> tile_updated_for(tile_far.size(), -1);
+    auto farthest_in_tile = [&](int tx, int ty, int object) {
+        const size_t t = static_cast<size_t>(ty) * tiles_x + tx;
+        if (tile_stale[t] != 0 && tile_updated_for[t] != object) {
+            tile_stale[t] = 0;
+            tile_updated_for[t] = object;
+            float farthest = -std::numeric_limits<float>::infinity();
+            const int x0 = tx << kTileShift, y0 = ty << kTileShift;
+            const int x1 = std::min(width, x0 + (1 << kTileShift));
+            const int y1 = std::min(height, y0 + (1 << kTileShift));
+            for (int y = y0; y < y1; ++y) {
+                const float* row = &nearest[static_cast<size_t>(y) * width];
+                for (int x = x0; x < x1; ++x) farthest = std::max(farthest, row[x]);
+            }
+            tile_far[t] = farthest;
+        }
+        return tile_far[t];
+    };
+    auto covers_nothing = [&](int object, const Box& face_box, float zmin) {
+        Box box;
+        if (!Clip(face_box, area, &box)) return true;
+        if (!pass_over_covered_) return false;
+        const int tx0 = (box.left - area.left) >> kTileShift;
+        const int tx1 = (box.right - area.left) >> kTileShift;
+        const int ty0 = (box.top - area.top) >> kTileShift;
+        const int ty1 = (box.bottom - area.top) >> kTileShift;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (farthest_in_tile(tx, ty, object) > zmin) return false;
+        return true;
+    };
+    auto mark_stale = [&](int y, int x0, int x1) {
+        const size_t row = static_cast<size_t>((y - area.top) >> kTileShift) * tiles_x;
+        for (int tx = (x0 - area.left) >> kTileShift; tx <= (x1 - area.left) >> kTileShift; ++tx)
+            tile_stale[row + tx] = 1;
+    };
+    auto raster_triangle = [&](const Triangle& t) {
         Box box;
         if (!Clip({std::min({t.x[0], t.x[1], t.x[2]}), std::min({t.y[0], t.y[1], t.y[2]}),
                    std::max({t.x[0], t.x[1], t.x[2]}), std::max({t.y[0], t.y[1], t.y[2]})},
                   area, &box))
-            continue;
-        int64_t row_e[3], step_x[3], step_y[3];
-        for (int k = 0; k < 3; ++k) {
-            const int n = (k + 1) % 3;
-            row_e[k] = EdgeFunction(t.x[k], t.y[k], t.x[n], t.y[n], box.left, box.top);
-            step_x[k] = -int64_t{t.y[n] - t.y[k]};
-            step_y[k] = int64_t{t.x[n] - t.x[k]};
-        }
-        const double row_depth0 = t.a * box.left + t.b * box.top + t.c + t.bias;
+            return;
         for (int y = box.top; y <= box.bottom; ++y) {
-            int64_t e0 = row_e[0], e1 = row_e[1], e2 = row_e[2];
-            double depth = row_depth0 + t.b * (y - box.top);
-            float* out =
-                &nearest[static_cast<size_t>(y - area.top) * width + (box.left - area.left)];
-            for (int x = box.left; x <= box.right; ++x, ++out) {
-                if ((e0 | e1 | e2) >= 0 && depth < *out) *out = static_cast<float>(depth);
-                e0 += step_x[0];
-                e1 += step_x[1];
-                e2 += step_x[2];
-                depth += t.a;
+            // The row's pixels where every edge function is >= 0, exactly.
+            int x0 = box.left, x1 = box.right;
+            for (int k = 0; k < 3 && x0 <= x1; ++k) {
+                const int n = (k + 1) % 3;
+                const int64_t at_left = EdgeFunction(t.x[k], t.y[k], t.x[n], t.y[n], box.left, y);
+                const int64_t step = -int64_t{t.y[n] - t.y[k]};  // per pixel to the right
+                // The quotients are of integers far below 2^53 and at least
+                // 1/65536 from any other whole number, so dividing in double
+                // gives the exact ceiling and floor, and is much quicker.
+                if (step == 0) {
+                    if (at_left < 0) x1 = x0 - 1;
+                } else if (step > 0) {
+                    if (at_left < 0) {
+                        const double need = std::ceil(static_cast<double>(-at_left) / step);
+                        x0 = std::max(x0, box.left + static_cast<int>(need));
+                    }
+                } else if (at_left < 0) {
+                    x1 = x0 - 1;
+                } else {
+                    const double room = std::floor(static_cast<double>(at_left) / -step);
+                    x1 = std::min(x1, box.left + static_cast<int>(room));
+                }
             }
-            for (int k = 0; k < 3; ++k) row_e[k] += step_y[k];
+            if (x0 > x1) continue;
+            float* out = &nearest[static_cast<size_t>(y - area.top) * width + (x0 - area.left)];
+            float depth = static_cast<float>(t.a * x0 + t.b * y + t.c + t.bias);
+            const float step = static_cast<float>(t.a);
+            for (int x = x0; x <= x1; ++x, ++out, depth += step) *out = std::min(*out, depth);
+            mark_stale(y, x0, x1);
         }
-    }
-    for (const Polygon& p : faces_->polygons) {
+    };
+    std::vector<double> crossings;
+    auto raster_polygon = [&](const Polygon& p) {
         Box box;
         if (!Clip({*std::min_element(p.x.begin(), p.x.end()),
                    *std::min_element(p.y.begin(), p.y.end()),
                    *std::max_element(p.x.begin(), p.x.end()),
                    *std::max_element(p.y.begin(), p.y.end())},
                   area, &box))
-            continue;
-        std::vector<double> crossings;
+            return;
         const size_t n = p.x.size();
         for (int y = box.top; y <= box.bottom; ++y) {
             crossings.clear();
@@ -599,6 +708,8 @@ std::vector<uint8_t> HiddenLineScene::HiddenOnlyPixels(const WorkArea& area) con
             for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
                 const int x0 = std::max(box.left, static_cast<int>(std::ceil(crossings[k])));
                 const int x1 = std::min(box.right, static_cast<int>(std::floor(crossings[k + 1])));
+                if (x0 > x1) continue;
+                mark_stale(y, x0, x1);
                 float* row = &nearest[static_cast<size_t>(y - area.top) * width];
                 for (int x = x0; x <= x1; ++x) {
                     const float depth = static_cast<float>(p.a * x + p.b * y + p.c + p.bias);
@@ -607,34 +718,68 @@ std::vector<uint8_t> HiddenLineScene::HiddenOnlyPixels(const WorkArea& area) con
                 }
             }
         }
+    };
+    std::vector<int> order(objects_.size());
+    std::vector<float> nearest_point(objects_.size(), std::numeric_limits<float>::infinity());
+    for (size_t o = 0; o < objects_.size(); ++o) {
+        order[o] = static_cast<int>(o);
+        for (const ScreenPoint& p : objects_[o].points)
+            nearest_point[o] = std::min(nearest_point[o], p.z);
     }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return nearest_point[a] < nearest_point[b]; });
+    VisitFaces(objects_, order, covers_nothing, raster_triangle, raster_polygon);
 
-    // Which pixels a stroke lights where seen (1) and where hidden (2).
-    std::vector<uint8_t> lit(size, 0);
-    auto light = [&](int x, int y, double z) {
-        if (!area.Contains(x, y)) return;
+    // Where a stroke is seen. A segment that lies behind everything in every
+    // tile it reaches is not walked at all; most are, in a crowded drawing.
+    for (int ty = 0; ty < tiles_y; ++ty)
+        for (int tx = 0; tx < tiles_x; ++tx) farthest_in_tile(tx, ty, -2);
+    std::vector<uint8_t> seen(size, 0);
+    auto behind_everything = [&](int x0, int y0, int x1, int y1, float z) {
+        const int tx0 = (std::max(std::min(x0, x1), area.left) - area.left) >> kTileShift;
+        const int tx1 = (std::min(std::max(x0, x1), area.right) - area.left) >> kTileShift;
+        const int ty0 = (std::max(std::min(y0, y1), area.top) - area.top) >> kTileShift;
+        const int ty1 = (std::min(std::max(y0, y1), area.bottom) - area.top) >> kTileShift;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx)
+                if (!(tile_far[static_cast<size_t>(ty) * tiles_x + tx] < z)) return false;
+        return true;
+    };
+    auto look = [&](int x, int y, double z) {
         const size_t at = static_cast<size_t>(y - area.top) * width + (x - area.left);
-        lit[at] |= nearest[at] < z ? 2 : 1;
+        if (!(nearest[at] < z)) seen[at] = 1;
     };
     for (const ScreenObject& object : objects_) {
         for (const Stroke& stroke : StrokesOf(object)) {
             const std::vector<int>& v = stroke.indexes;
             if (v.size() == 1) {
                 const ScreenPoint& p = object.points[static_cast<size_t>(v[0])];
-                light(p.x, p.y, p.z);
+                if (area.Contains(p.x, p.y)) look(p.x, p.y, p.z);
                 continue;
             }
             for (size_t m = 0; m + 1 < v.size(); ++m) {
                 const ScreenPoint& a = object.points[static_cast<size_t>(v[m])];
                 const ScreenPoint& b = object.points[static_cast<size_t>(v[m + 1])];
-                const double dz = static_cast<double>(b.z) - a.z;
-                WalkLinePixels(a.x, a.y, b.x, b.y, [&](int x, int y, int step, int steps) {
-                    light(x, y, steps == 0 ? std::min<double>(a.z, b.z) : a.z + dz * step / steps);
+                if (std::max(a.x, b.x) < area.left || std::min(a.x, b.x) > area.right ||
+                    std::max(a.y, b.y) < area.top || std::min(a.y, b.y) > area.bottom)
+                    continue;
+                if (pass_over_covered_ && behind_everything(a.x, a.y, b.x, b.y, std::min(a.z, b.z)))
+                    continue;
+                const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+                if (steps == 0) {
+                    // Both ends on one pixel: seen where the nearer end is seen.
+                    look(a.x, a.y, std::min(a.z, b.z));
+                    continue;
+                }
+                const bool inside = area.Contains(a.x, a.y) && area.Contains(b.x, b.y);
+                const double z_step = (static_cast<double>(b.z) - a.z) / steps;
+                double z = a.z;
+                WalkLinePixels(a.x, a.y, b.x, b.y, [&](int x, int y, int, int) {
+                    if (inside || area.Contains(x, y)) look(x, y, z);
+                    z += z_step;
                 });
             }
         }
     }
-    result.resize(size);
-    for (size_t i = 0; i < size; ++i) result[i] = lit[i] == 2 ? 1 : 0;
-    return result;
+    return seen;
 }

@@ -44,18 +44,24 @@ class HiddenLineScene {
     // behind a face.
     std::vector<VisibleRun> VisibleRuns(int object, const Stroke& stroke) const;
 
-    // Which pixels of the area the strokes light only where they are hidden,
-    // walked as the program's renderer walks them and tested against a depth
-    // buffer at the screen's resolution: one byte a pixel of the area, row by
-    // row, 1 for a pixel to clear.
-    std::vector<uint8_t> HiddenOnlyPixels(const WorkArea& area) const;
+    // Which pixels of the area a stroke lights where it is seen: the pixels
+    // the program's line drawing lights, tested against a depth buffer at the
+    // screen's resolution. One byte a pixel of the area, row by row, 1 where
+    // seen; of the pixels the program lit, the others are hidden.
+    std::vector<uint8_t> SeenPixels(const WorkArea& area) const;
 
     int FaceCount() const;
+
+    // SeenPixels passes over faces that lie behind everything already drawn
+    // where they fall; false draws every face (to show that this changes
+    // nothing, and what it saves).
+    void PassOverCoveredFaces(bool pass_over) { pass_over_covered_ = pass_over; }
 
   private:
     struct Faces;
     const std::vector<ScreenObject>& objects_;
     Faces* faces_;
+    bool pass_over_covered_ = true;
 };
 
 // The pixels the program's line drawing lights from (x1, y1) to (x2, y2),

@@ -103,7 +103,7 @@ WorkArea ProgramSession::Area() const {
             toolkit.WorkAreaBot.y};
 }
 
-RgbPicture ProgramSession::WorkAreaPicture(const std::vector<uint8_t>* cleared) const {
+RgbPicture ProgramSession::WorkAreaPicture(const std::vector<uint8_t>* seen) const {
     RgbPicture picture;
     const WorkArea area = Area();
     if (area.Empty()) return picture;
@@ -115,7 +115,7 @@ RgbPicture ProgramSession::WorkAreaPicture(const std::vector<uint8_t>* cleared) 
     for (int y = area.top; y <= area.bottom; ++y) {
         for (int x = area.left; x <= area.right; ++x, ++at) {
             uint8_t color = pc_.screen.pixels[static_cast<size_t>(y) * pc_.screen.width + x];
-            if (cleared != nullptr && (*cleared)[at] != 0) color = background;
+            if (seen != nullptr && (*seen)[at] == 0) color = background;
             const uint32_t rgb = PcPaletteRgb(pc_, color);
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 16));
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 8));

@@ -39,9 +39,9 @@ class ProgramSession {
     LoadOutcome Load(const std::string& bytes);
     // Where the work area lies: (4, 18) to (largest x - 4, status line top - 12).
     WorkArea Area() const;
-    // The work area in the mode's palette; where cleared (one byte a pixel of
-    // the area, row by row) holds 1, the background colour instead.
-    RgbPicture WorkAreaPicture(const std::vector<uint8_t>* cleared = nullptr) const;
+    // The work area in the mode's palette; where seen (one byte a pixel of the
+    // area, row by row) holds 0, the background colour instead.
+    RgbPicture WorkAreaPicture(const std::vector<uint8_t>* seen = nullptr) const;
     // The objects the drawing shows, in the order of the object list; with
     // previous true, the previous version of every object that has one.
     std::vector<ScreenObject> ShownObjects(bool previous = false) const;
