@@ -15,6 +15,8 @@ constexpr const char* kUsage =
     "       korvel-cad check FILE...\n"
     "       korvel-cad render FILE -o OUT.png [--mode vga|ega|cga|mcga] [--hidden]\n"
     "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip] [--hidden]\n"
+    "       korvel-cad pdf FILE... -o OUT.pdf [--paper a4|letter] [--portrait|--landscape]\n"
+    "                  [--light|--dark] [--no-clip] [--hidden]\n"
     "       korvel-cad --help | korvel-cad COMMAND --help | korvel-cad --version\n";
 
 constexpr const char* kHelp =
@@ -32,10 +34,15 @@ constexpr const char* kHelp =
     "  svg FILE         a standalone SVG in the pixels of the screen FILE was saved\n"
     "                   on: white on black, or black on white with --light; clipped\n"
     "                   to the work area unless --no-clip\n"
+    "  pdf FILE...      a vector PDF with one page for each file, as a plotter draws\n"
+    "                   it: the work area fitted to the page at the 4:3 shape of the\n"
+    "                   screen it was saved on, thin black lines on white (white on\n"
+    "                   black with --dark), a frame and a title block; A4 (or\n"
+    "                   --paper letter), landscape unless --portrait\n"
     "\n"
     "options:\n"
-    "  -o, --output OUT   where render and svg write; - is standard output\n"
-    "  --hidden           render, svg: lines hidden behind spun surfaces and closed\n"
+    "  -o, --output OUT   where render, svg and pdf write; - is standard output\n"
+    "  --hidden           render, svg, pdf: lines hidden behind spun surfaces and closed\n"
     "                     polygons are removed (the view looks along z)\n"
     "  --                 ends the options (for file names starting with -)\n"
     "  -h, --help         this help\n"
@@ -54,6 +61,10 @@ struct Arguments {
     bool light = false;
     bool no_clip = false;
     bool hidden = false;
+    std::string paper = "a4";
+    bool portrait = false;
+    bool landscape = false;
+    bool dark = false;
 };
 
 // Each command takes only its own options; files may come before or after
@@ -71,7 +82,15 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     svg->add_flag("--light", args->light);
     svg->add_flag("--no-clip", args->no_clip);
     svg->add_flag("--hidden", args->hidden);
-    for (CLI::App* command : {render, svg}) command->add_option("-o,--output", args->output);
+    CLI::App* pdf = app.add_subcommand("pdf");
+    pdf->add_option("--paper", args->paper);
+    pdf->add_flag("--portrait", args->portrait);
+    pdf->add_flag("--landscape", args->landscape);
+    pdf->add_flag("--light", args->light);
+    pdf->add_flag("--dark", args->dark);
+    pdf->add_flag("--no-clip", args->no_clip);
+    pdf->add_flag("--hidden", args->hidden);
+    for (CLI::App* command : {render, svg, pdf}) command->add_option("-o,--output", args->output);
     for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
 }
 
@@ -97,7 +116,17 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode) {
     if (args.files.empty()) return command + " needs a drawing file";
     if (command == "render" || command == "svg") {
         if (args.files.size() > 1) return command + " takes one drawing file";
-        if (args.output.empty()) return command + " needs -o OUT";
+    }
+    if ((command == "render" || command == "svg" || command == "pdf") && args.output.empty()) {
+        return command + " needs -o OUT";
+    }
+    if (command == "pdf") {
+        Paper paper;
+        if (!PaperForName(args.paper, &paper)) {
+            return "unknown paper \"" + args.paper + "\" (a4 or letter)";
+        }
+        if (args.portrait && args.landscape) return "pdf takes --portrait or --landscape, not both";
+        if (args.light && args.dark) return "pdf takes --light or --dark, not both";
     }
     if (command == "render" && !CadModeForName(args.mode, mode)) {
         return "unknown mode \"" + args.mode + "\" (vga, ega, cga or mcga)";
@@ -110,6 +139,16 @@ int Run(const Arguments& args, CadMode mode) {
     if (args.command == "check") return RunCheck(args.files);
     if (args.command == "render")
         return RunRender(args.files.front(), args.output, mode, args.hidden);
+    if (args.command == "pdf") {
+        PdfOptions options;
+        PaperForName(args.paper, &options.paper);
+        options.landscape = !args.portrait;
+        options.dark = args.dark;
+        options.clip = !args.no_clip;
+        options.hidden = args.hidden;
+        options.creator = std::string("korvel-cad ") + KORVEL_VERSION;
+        return RunPdf(args.files, args.output, options);
+    }
     SvgOptions options;
     options.light = args.light;
     options.clip = !args.no_clip;

@@ -12,8 +12,8 @@ TEST(KorvelCadUsage, HelpNamesEveryCommandAndTheExitStatuses) {
              {"--help"}, {"-h"}, {"help"}, {"render", "--help"}}) {
         const CadRun run = RunCad(args, dir.path());
         ASSERT_EQ(run.exit_code, 0) << args[0] << run.err;
-        for (const char* word :
-             {"info", "check", "render", "svg", "--json", "--mode", "--light", "exit status"}) {
+        for (const char* word : {"info", "check", "render", "svg", "pdf", "--json", "--mode",
+                                 "--light", "--hidden", "--paper", "exit status"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
         EXPECT_EQ(run.err, "");
@@ -40,6 +40,12 @@ TEST(KorvelCadUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"render", "A.CAD", "-o", "x.png", "--mode=herc"}, "unknown mode \"herc\""},
         {{"svg", "A.CAD", "--mode", "ega", "-o", "x.svg"}, "svg has no option --mode"},
         {{"svg", "-o", "x.svg"}, "needs a drawing file"},
+        {{"pdf", "A.CAD"}, "pdf needs -o OUT"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--paper", "a3"}, "unknown paper \"a3\" (a4 or letter)"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--portrait", "--landscape"}, "not both"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--light", "--dark"}, "not both"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--mode", "ega"}, "pdf has no option --mode"},
+        {{"render", "A.CAD", "-o", "x.png", "--dark"}, "render has no option --dark"},
     };
     for (const Case& c : cases) {
         const CadRun run = RunCad(c.args, dir.path());

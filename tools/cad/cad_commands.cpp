@@ -1,8 +1,10 @@
 #include "cad_commands.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +89,23 @@ bool ProgramAgrees(const std::string& path, const CadScan& scan, const LoadOutco
         return false;
     }
     return true;
+}
+
+// When the file was last written, for people ("2024-05-01 14:03 UTC") and for
+// a document's metadata ("2024-05-01T14:03:09Z"); both empty when unknown.
+void FileDates(const std::string& path, std::string* shown, std::string* iso) {
+    std::error_code code;
+    const auto written = std::filesystem::last_write_time(path, code);
+    if (code) return;
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    std::tm utc{};
+    if (gmtime_r(&seconds, &utc) == nullptr) return;
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+    *shown = text;
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    *iso = text;
 }
 
 // Writes beside the target first, so a failure never leaves half a file in
@@ -200,3 +219,27 @@ int RunSvg(const std::string& file, const std::string& output, const SvgOptions&
     return WriteOutput(output, DrawingSvg(scan, file, options)) ? kExitOk : kExitBadFile;
 }
 
+int RunPdf(const std::vector<std::string>& files, const std::string& output,
+           const PdfOptions& options) {
+    std::vector<PdfDrawing> drawings;
+    bool all_sound = true;
+    // Every file is looked at, so one run names every damaged one.
+    for (const std::string& file : files) {
+        std::string bytes;
+        PdfDrawing drawing;
+        if (!ReadSoundDrawing(file, &bytes, &drawing.scan, OwnScreenRules())) {
+            all_sound = false;
+            continue;
+        }
+        drawing.name = file;
+        FileDates(file, &drawing.date, &drawing.iso_date);
+        drawings.push_back(std::move(drawing));
+    }
+    if (!all_sound) return kExitBadFile;
+    std::string pdf, error;
+    if (!DrawingsPdf(drawings, options, &pdf, &error)) {
+        Report(output, error);
+        return kExitBadFile;
+    }
+    return WriteOutput(output, pdf) ? kExitOk : kExitBadFile;
+}

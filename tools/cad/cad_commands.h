@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_writer.h"
 #include "program_session.h"
 #include "svg_writer.h"
 
@@ -17,3 +18,7 @@ int RunInfo(const std::vector<std::string>& files, bool json);
 int RunCheck(const std::vector<std::string>& files);
 int RunRender(const std::string& file, const std::string& output, CadMode mode, bool hidden);
 int RunSvg(const std::string& file, const std::string& output, const SvgOptions& options);
+// One page for each file, in their order; nothing is written unless every
+// file could be printed.
+int RunPdf(const std::vector<std::string>& files, const std::string& output,
+           const PdfOptions& options);

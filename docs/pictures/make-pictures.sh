@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Makes the manual's pictures from DEMO.CAD (itself made by make-demo.replay)
+# with the tools of a build: ./docs/pictures/make-pictures.sh [BUILD_DIR]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../../build}" && pwd)"
+cd "$here"
+"$build/korvel-cad" render DEMO.CAD -o hidden-before.png
+"$build/korvel-cad" render DEMO.CAD --hidden -o hidden-after.png
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$build/korvel-cad" pdf DEMO.CAD --hidden -o "$work/demo.pdf"
+pdftoppm -r 50 -gray -png -singlefile "$work/demo.pdf" "$work/page"
+mv "$work/page.png" pdf-page.png
