@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the manual's pictures from DEMO.CAD (itself made by make-demo.replay)
-# with the tools of a build: ./docs/pictures/make-pictures.sh [BUILD_DIR]
+# Makes the manual's pictures with the tools of a build: korvel-cad's of
+# DEMO.CAD (itself made by make-demo.replay) and korvel-replay's recording of
+# make-record.replay. ./docs/pictures/make-pictures.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../../build}" && pwd)"
@@ -12,3 +13,5 @@ trap 'rm -rf "$work"' EXIT
 "$build/korvel-cad" pdf DEMO.CAD --hidden -o "$work/demo.pdf"
 pdftoppm -r 50 -gray -png -singlefile "$work/demo.pdf" "$work/page"
 mv "$work/page.png" pdf-page.png
+(cd "$work" && "$build/korvel-replay" --record record.gif "$here/make-record.replay" > /dev/null)
+mv "$work/record.gif" record.gif
