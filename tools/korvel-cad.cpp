@@ -1,6 +1,7 @@
 // korvel-cad: drawing files from the command line -- what they hold, whether
 // they are damaged, a picture of them as the program shows them, and an SVG
 // for today's tools. It uses the program's own reader and renderer.
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ constexpr const char* kUsage =
     "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip] [--hidden]\n"
     "       korvel-cad pdf FILE... -o OUT.pdf [--paper a4|letter] [--portrait|--landscape]\n"
     "                  [--light|--dark] [--no-clip] [--hidden]\n"
+    "       korvel-cad animate FILE -o OUT.gif [--mode vga|ega|cga|mcga] [--hidden]\n"
+    "                  [--cycles N]\n"
     "       korvel-cad --help | korvel-cad COMMAND --help | korvel-cad --version\n";
 
 constexpr const char* kHelp =
@@ -39,18 +42,22 @@ constexpr const char* kHelp =
     "                   screen it was saved on, thin black lines on white (white on\n"
     "                   black with --dark), a frame and a title block; A4 (or\n"
     "                   --paper letter), landscape unless --portrait\n"
+    "  animate FILE     a looping GIF of what Objects, Animate shows of FILE in the\n"
+    "                   --mode given: every object with a previous version flipping\n"
+    "                   between it and its current one, a frame for each of the\n"
+    "                   program's 50 ms phases, --cycles N times back and forth (1)\n"
     "\n"
     "options:\n"
-    "  -o, --output OUT   where render, svg and pdf write; - is standard output\n"
-    "  --hidden           render, svg, pdf: lines hidden behind spun surfaces and closed\n"
-    "                     polygons are removed (the view looks along z)\n"
+    "  -o, --output OUT   where render, svg, pdf and animate write; - is standard output\n"
+    "  --hidden           render, svg, pdf, animate: lines hidden behind spun surfaces\n"
+    "                     and closed polygons are removed (the view looks along z)\n"
     "  --                 ends the options (for file names starting with -)\n"
     "  -h, --help         this help\n"
     "  --version          the version of korvel-cad\n"
     "\n"
     "exit status: 0 success; 1 a damaged or unreadable file (reported on standard\n"
-    "error with the file and the byte offset of the fault) or an output that could\n"
-    "not be written; 2 bad usage.\n";
+    "error with the file and the byte offset of the fault), a drawing with nothing\n"
+    "to animate or an output that could not be written; 2 bad usage.\n";
 
 struct Arguments {
     std::string command;
@@ -65,7 +72,20 @@ struct Arguments {
     bool portrait = false;
     bool landscape = false;
     bool dark = false;
+    std::string cycles = "1";
 };
+
+// More cycles than anyone watches; each is two frames of the whole work area.
+constexpr int kMostCycles = 1000;
+
+bool ParseCycles(const std::string& text, int* cycles) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (problem != std::errc() || stop != end || value < 1 || value > kMostCycles) return false;
+    *cycles = value;
+    return true;
+}
 
 // Each command takes only its own options; files may come before or after
 // them, and "--" ends the options. "help" is a command too, for habit's sake.
@@ -90,7 +110,12 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     pdf->add_flag("--dark", args->dark);
     pdf->add_flag("--no-clip", args->no_clip);
     pdf->add_flag("--hidden", args->hidden);
-    for (CLI::App* command : {render, svg, pdf}) command->add_option("-o,--output", args->output);
+    CLI::App* animate = app.add_subcommand("animate");
+    animate->add_option("--mode", args->mode);
+    animate->add_flag("--hidden", args->hidden);
+    animate->add_option("--cycles", args->cycles);
+    for (CLI::App* command : {render, svg, pdf, animate})
+        command->add_option("-o,--output", args->output);
     for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
 }
 
@@ -114,11 +139,14 @@ std::string CommandProblem(const CLI::App& app, Arguments* args) {
 std::string ArgumentProblem(const Arguments& args, CadMode* mode) {
     const std::string& command = args.command;
     if (args.files.empty()) return command + " needs a drawing file";
-    if (command == "render" || command == "svg") {
-        if (args.files.size() > 1) return command + " takes one drawing file";
-    }
-    if ((command == "render" || command == "svg" || command == "pdf") && args.output.empty()) {
-        return command + " needs -o OUT";
+    const bool one_file = command == "render" || command == "svg" || command == "animate";
+    if (one_file && args.files.size() > 1) return command + " takes one drawing file";
+    if ((one_file || command == "pdf") && args.output.empty()) return command + " needs -o OUT";
+    if (command == "animate") {
+        int cycles = 0;
+        if (!ParseCycles(args.cycles, &cycles)) {
+            return "--cycles needs a whole number from 1 to " + std::to_string(kMostCycles);
+        }
     }
     if (command == "pdf") {
         Paper paper;
@@ -128,7 +156,7 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode) {
         if (args.portrait && args.landscape) return "pdf takes --portrait or --landscape, not both";
         if (args.light && args.dark) return "pdf takes --light or --dark, not both";
     }
-    if (command == "render" && !CadModeForName(args.mode, mode)) {
+    if ((command == "render" || command == "animate") && !CadModeForName(args.mode, mode)) {
         return "unknown mode \"" + args.mode + "\" (vga, ega, cga or mcga)";
     }
     return "";
@@ -139,6 +167,13 @@ int Run(const Arguments& args, CadMode mode) {
     if (args.command == "check") return RunCheck(args.files);
     if (args.command == "render")
         return RunRender(args.files.front(), args.output, mode, args.hidden);
+    if (args.command == "animate") {
+        AnimateOptions options;
+        options.mode = mode;
+        options.hidden = args.hidden;
+        ParseCycles(args.cycles, &options.cycles);
+        return RunAnimate(args.files.front(), args.output, options);
+    }
     if (args.command == "pdf") {
         PdfOptions options;
         PaperForName(args.paper, &options.paper);

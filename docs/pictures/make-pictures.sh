@@ -8,6 +8,7 @@ build="$(cd "${1:-$here/../../build}" && pwd)"
 cd "$here"
 "$build/korvel-cad" render DEMO.CAD -o hidden-before.png
 "$build/korvel-cad" render DEMO.CAD --hidden -o hidden-after.png
+"$build/korvel-cad" animate DEMO.CAD --hidden -o animate.gif
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/korvel-cad" pdf DEMO.CAD --hidden -o "$work/demo.pdf"

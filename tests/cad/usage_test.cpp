@@ -46,6 +46,12 @@ TEST(KorvelCadUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"pdf", "A.CAD", "-o", "x.pdf", "--light", "--dark"}, "not both"},
         {{"pdf", "A.CAD", "-o", "x.pdf", "--mode", "ega"}, "pdf has no option --mode"},
         {{"render", "A.CAD", "-o", "x.png", "--dark"}, "render has no option --dark"},
+        {{"animate", "A.CAD"}, "animate needs -o OUT"},
+        {{"animate", "A.CAD", "A.CAD", "-o", "x.gif"}, "animate takes one drawing file"},
+        {{"animate", "A.CAD", "-o", "x.gif", "--cycles", "0"}, "--cycles needs a whole number"},
+        {{"animate", "A.CAD", "-o", "x.gif", "--cycles", "2x"}, "--cycles needs a whole number"},
+        {{"animate", "A.CAD", "-o", "x.gif", "--mode", "herc"}, "unknown mode \"herc\""},
+        {{"animate", "A.CAD", "-o", "x.gif", "--light"}, "animate has no option --light"},
     };
     for (const Case& c : cases) {
         const CadRun run = RunCad(c.args, dir.path());

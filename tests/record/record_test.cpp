@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/pointer_arrow.h"
-#include "record/gif_frames.h"
+#include "support/gif_frames.h"
 #include "support/replay_runner.h"
 
 namespace {

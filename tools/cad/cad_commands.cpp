@@ -243,3 +243,21 @@ int RunPdf(const std::vector<std::string>& files, const std::string& output,
     }
     return WriteOutput(output, pdf) ? kExitOk : kExitBadFile;
 }
+
+int RunAnimate(const std::string& file, const std::string& output, const AnimateOptions& options) {
+    std::string bytes;
+    CadScan scan;
+    if (!ReadSoundDrawing(file, &bytes, &scan, LoadingRules(options.mode))) return kExitBadFile;
+    std::string gif, error;
+    AnimateOutcome outcome;
+    if (!AnimateDrawing(bytes, options, &gif, &outcome, &error)) {
+        Report(file, error);
+        return kExitBadFile;
+    }
+    if (!outcome.animated) {
+        Report(file, "nothing to animate: no object has a previous version (the program says \"" +
+                         outcome.refusal + "\")");
+        return kExitBadFile;
+    }
+    return WriteOutput(output, gif) ? kExitOk : kExitBadFile;
+}

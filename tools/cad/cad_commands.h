@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "animate.h"
 #include "pdf_writer.h"
 #include "program_session.h"
 #include "svg_writer.h"
@@ -22,3 +23,6 @@ int RunSvg(const std::string& file, const std::string& output, const SvgOptions&
 // file could be printed.
 int RunPdf(const std::vector<std::string>& files, const std::string& output,
            const PdfOptions& options);
+// The GIF of Objects, Animate on the drawing; a drawing without previous
+// versions, which the program will not animate, is reported as a failure.
+int RunAnimate(const std::string& file, const std::string& output, const AnimateOptions& options);

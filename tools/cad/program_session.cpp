@@ -53,7 +53,8 @@ ScanRules LoadingRules(CadMode mode) {
     return LoadingRules(setting.maxx, setting.maxy);
 }
 
-ProgramSession::ProgramSession(CadMode mode) {
+ProgramSession::ProgramSession(CadMode mode, HeadlessFrontEnd* front_end)
+    : front_end_(front_end != nullptr ? *front_end : own_front_end_) {
     front_end_.SetConsoleStream(nullptr);
     pc_.front_end = &front_end_;
     VideoIdForName(SettingOf(mode).name, &pc_.video_id);
@@ -120,6 +121,28 @@ RgbPicture ProgramSession::WorkAreaPicture(const std::vector<uint8_t>* seen) con
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 16));
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 8));
             picture.rgb.push_back(static_cast<uint8_t>(rgb));
+        }
+    }
+    return picture;
+}
+
+IndexedPicture ProgramSession::WorkAreaIndexed(const std::vector<uint8_t>* seen) const {
+    IndexedPicture picture;
+    const WorkArea area = Area();
+    if (area.Empty()) return picture;
+    picture.width = area.Width();
+    picture.height = area.Height();
+    picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+    uint8_t number_of[16];
+    for (int color = 0; color < 16; ++color)
+        number_of[color] = PaletteNumberOf(PcPaletteRgb(pc_, color));
+    const uint8_t background = static_cast<uint8_t>(pc_.gfx.bk_color & 15);
+    size_t at = 0;
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x, ++at) {
+            uint8_t color = pc_.screen.pixels[static_cast<size_t>(y) * pc_.screen.width + x] & 15;
+            if (seen != nullptr && (*seen)[at] == 0) color = background;
+            picture.pixels.push_back(number_of[color]);
         }
     }
     return picture;

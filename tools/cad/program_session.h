@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+#include "record/gif_animation.h"
 #include "screen_drawing.h"
 
 enum class CadMode { kVga, kEga, kCga, kMcga };
@@ -29,7 +30,9 @@ struct LoadOutcome {
 
 class ProgramSession {
   public:
-    explicit ProgramSession(CadMode mode);
+    // front_end, when given, takes the program's turns instead of a plain
+    // headless one; it must outlive the session.
+    explicit ProgramSession(CadMode mode, HeadlessFrontEnd* front_end = nullptr);
     ~ProgramSession();  // releases the drawing and puts the previous PC back
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -42,6 +45,8 @@ class ProgramSession {
     // The work area in the mode's palette; where seen (one byte a pixel of the
     // area, row by row) holds 0, the background colour instead.
     RgbPicture WorkAreaPicture(const std::vector<uint8_t>* seen = nullptr) const;
+    // The same in the 16-colour palette's numbers (a 2-colour mode's 1 is white).
+    IndexedPicture WorkAreaIndexed(const std::vector<uint8_t>* seen = nullptr) const;
     // The objects the drawing shows, in the order of the object list; with
     // previous true, the previous version of every object that has one.
     std::vector<ScreenObject> ShownObjects(bool previous = false) const;
@@ -50,7 +55,8 @@ class ProgramSession {
     bool StartScreen(CadMode mode);
     void ReleaseDrawing();
 
-    HeadlessFrontEnd front_end_;
+    HeadlessFrontEnd own_front_end_;
+    HeadlessFrontEnd& front_end_;
     VirtualPC pc_;
     VirtualPC* previous_ = nullptr;
     bool started_ = false;

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/pc.h"
@@ -23,9 +24,15 @@ int AppendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
 
 uint32_t PaletteRgb(int number) {
     // The 16-colour modes' palette, as the PC's own screens show it.
-    VirtualPC sixteen_colours;
-    sixteen_colours.screen.max_color = 15;
-    return PcPaletteRgb(sixteen_colours, number);
+    static const std::array<uint32_t, 16> palette = [] {
+        VirtualPC sixteen_colours;
+        sixteen_colours.screen.max_color = 15;
+        std::array<uint32_t, 16> colours{};
+        for (int i = 0; i < 16; ++i)
+            colours[static_cast<size_t>(i)] = PcPaletteRgb(sixteen_colours, i);
+        return colours;
+    }();
+    return palette[static_cast<size_t>(number & 15)];
 }
 
 uint8_t PaletteNumberOf(uint32_t rgb) {
