@@ -1,12 +1,14 @@
 // korvel-cad's pictures of the heavy drawing the engine benchmark redraws
 // (200 spun objects, 398,400 facets, 832,600 lines): the render the program
-// shows, with and without hidden lines, and the SVG with hidden lines cut.
+// shows, with and without hidden lines, the SVG with hidden lines cut, and
+// the PDF with and without them.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "cad/drawing_scan.h"
 #include "cad/hidden_lines.h"
+#include "cad/pdf_writer.h"
 #include "cad/program_session.h"
 #include "cad/svg_writer.h"
 #include "heavy_drawing.h"
@@ -82,5 +84,23 @@ void BM_SvgHidden(benchmark::State& state) {
     state.counters["svg_bytes"] = static_cast<double>(svg_bytes);
 }
 BENCHMARK(BM_SvgHidden)->Unit(benchmark::kMillisecond);
+
+// korvel-cad pdf FILE [--hidden], from the file's bytes to the document.
+void BM_Pdf(benchmark::State& state) {
+    const std::string& bytes = HeavyDrawing();
+    size_t pdf_bytes = 0;
+    for (auto _ : state) {
+        std::vector<PdfDrawing> drawings(1);
+        drawings[0].name = "HEAVY.CAD";
+        drawings[0].scan = ScanDrawing(bytes, OwnScreenRules());
+        PdfOptions options;
+        options.hidden = state.range(0) != 0;
+        std::string pdf, error;
+        DrawingsPdf(drawings, options, &pdf, &error);
+        pdf_bytes = pdf.size();
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(pdf_bytes);
+}
+BENCHMARK(BM_Pdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

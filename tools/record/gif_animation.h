@@ -23,8 +23,13 @@ uint32_t PaletteRgb(int number);
 
 class GifAnimation {
   public:
+    // How a frame's pixels are compressed: by this animation's own LZW
+    // encoder, quick for 16 colours, or giflib's, which gives the very same
+    // bytes much more slowly (kept to show that they are the same).
+    enum class Compression { kOwn, kGiflib };
+
     // loop: played over and over; otherwise once, stopping on the last frame.
-    explicit GifAnimation(bool loop);
+    explicit GifAnimation(bool loop, Compression compression = Compression::kOwn);
     ~GifAnimation();
     GifAnimation(const GifAnimation&) = delete;
     GifAnimation& operator=(const GifAnimation&) = delete;
@@ -32,8 +37,11 @@ class GifAnimation {
     // The next frame, shown for delay_cs hundredths of a second. Pictures
     // stand at the top left of the animation, which is as large as the
     // largest of them; the rest of it is black. Only the rectangle where a
-    // frame differs from the one before is stored.
-    void AddFrame(const IndexedPicture& picture, int delay_cs);
+    // frame differs from the one before is stored. A caller that knows the
+    // picture is the same as the last one's outside rows changed_top to
+    // changed_bottom may say so, and the other rows are not compared.
+    void AddFrame(const IndexedPicture& picture, int delay_cs, int changed_top = 0,
+                  int changed_bottom = 1 << 30);
     int FrameCount() const { return frames_; }
 
     // The GIF's bytes; false with the reason when giflib failed.

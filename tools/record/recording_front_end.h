@@ -7,8 +7,11 @@
 
 class RecordingFrontEnd : public HeadlessFrontEnd {
   public:
+    // The clock moves only in delays and in the script's actions (wait), so
+    // the picture is looked at when the program pauses and when an action is
+    // about to be taken, not at every poll.
     void Pump(VirtualPC& pc, bool idle) override {
-        recorder_.Sample(pc, NowMs());
+        if (idle && pc.idle_polls >= kWaitingPolls) recorder_.Sample(pc, NowMs());
         HeadlessFrontEnd::Pump(pc, idle);
     }
     void Delay(VirtualPC& pc, uint32_t ms) override {

@@ -45,16 +45,15 @@ void ScreenRecorder::RenderConsole(const VirtualPC& pc) {
 void ScreenRecorder::CopyScreenRows(const VirtualPC& pc, int top, int bottom) {
     const bool two_colours = pc.screen.max_color == 1;
     const uint8_t white = PaletteNumberOf(0xFFFFFF);
-    for (int y = std::max(top, 0); y <= std::min(bottom, screen_.height - 1); ++y) {
-        const size_t at = static_cast<size_t>(y) * screen_.width;
+    for (int y = std::max(top, 0); y <= std::min(bottom, picture_.height - 1); ++y) {
+        const size_t at = static_cast<size_t>(y) * picture_.width;
         if (two_colours) {
-            for (int x = 0; x < screen_.width; ++x)
-                screen_.pixels[at + x] = (pc.screen.pixels[at + x] & 1) ? white : 0;
+            for (int x = 0; x < picture_.width; ++x)
+                picture_.pixels[at + x] = (pc.screen.pixels[at + x] & 1) ? white : 0;
         } else {
-            std::memcpy(&screen_.pixels[at], &pc.screen.pixels[at],
-                        static_cast<size_t>(screen_.width));
+            std::memcpy(&picture_.pixels[at], &pc.screen.pixels[at],
+                        static_cast<size_t>(picture_.width));
         }
-        std::memcpy(&picture_.pixels[at], &screen_.pixels[at], static_cast<size_t>(screen_.width));
     }
 }
 
@@ -88,9 +87,8 @@ bool ScreenRecorder::Update(VirtualPC& pc, int* changed_top, int* changed_bottom
     }
     int top = 0, bottom = -1;
     if (mode_changed) {
-        screen_.width = picture_.width = pc.screen.width;
-        screen_.height = picture_.height = pc.screen.height;
-        screen_.pixels.assign(pc.screen.pixels.size(), 0);
+        picture_.width = pc.screen.width;
+        picture_.height = pc.screen.height;
         picture_.pixels.assign(pc.screen.pixels.size(), 0);
         PcTakeDirtyRows(pc, &top, &bottom);
         top = 0;
@@ -147,8 +145,14 @@ void ScreenRecorder::Sample(VirtualPC& pc, uint64_t now_ms) {
     }
     if (have_pending_ && Hundredths(now_ms) > Hundredths(pending_ms_)) {
         const uint64_t until = Hundredths(now_ms);
-        animation_.AddFrame(pending_, static_cast<int>(until - stored_until_cs_));
+        animation_.AddFrame(pending_, static_cast<int>(until - stored_until_cs_), unstored_top_,
+                            unstored_bottom_);
         stored_until_cs_ = until;
+        unstored_top_ = top;
+        unstored_bottom_ = bottom;
+    } else if (have_pending_) {
+        unstored_top_ = std::min(unstored_top_, top);
+        unstored_bottom_ = std::max(unstored_bottom_, bottom);
     }
     // A picture not yet shown for a hundredth is replaced where it stands.
     if (!have_pending_) stored_until_cs_ = Hundredths(now_ms);
@@ -159,6 +163,8 @@ void ScreenRecorder::Sample(VirtualPC& pc, uint64_t now_ms) {
         std::memcpy(&pending_.pixels[from], &picture_.pixels[from], count);
     } else {
         pending_ = picture_;
+        unstored_top_ = 0;
+        unstored_bottom_ = 1 << 30;
     }
     have_pending_ = true;
 }
@@ -167,7 +173,8 @@ bool ScreenRecorder::Finish(VirtualPC& pc, uint64_t now_ms, std::string* gif, st
     Sample(pc, now_ms);
     if (have_pending_) {
         const uint64_t until = std::max(Hundredths(now_ms), stored_until_cs_);
-        animation_.AddFrame(pending_, static_cast<int>(until - stored_until_cs_));
+        animation_.AddFrame(pending_, static_cast<int>(until - stored_until_cs_), unstored_top_,
+                            unstored_bottom_);
         have_pending_ = false;
     }
     return animation_.Finish(gif, error);

@@ -18,7 +18,8 @@ class ScreenRecorder {
     ScreenRecorder();
 
     // The picture on the PC now, at now_ms on its clock. Cheap when nothing
-    // changed, so it may be called at every turn the program gives.
+    // changed. A picture is stored only once the clock has moved on from it,
+    // so it is enough to look before the clock moves and at the end.
     void Sample(VirtualPC& pc, uint64_t now_ms);
     // The run ended at now_ms: the last picture stays until then. The GIF,
     // played once; false with the reason when it could not be made.
@@ -35,12 +36,13 @@ class ScreenRecorder {
     void OverlayArrow(int top, int bottom);
 
     GifAnimation animation_;
-    IndexedPicture screen_;   // the graphics screen without the arrow
     IndexedPicture picture_;  // what the window shows now
     IndexedPicture pending_;  // the picture shown since pending_ms_, not yet stored
     bool have_pending_ = false;
     uint64_t pending_ms_ = 0;
     uint64_t stored_until_cs_ = 0;  // where the stored frames' delays end
+    // The rows pending_ may differ in from the last frame stored.
+    int unstored_top_ = 0, unstored_bottom_ = 1 << 30;
 
     // What the picture was made from, to notice a change cheaply.
     bool started_ = false;
