@@ -270,4 +270,34 @@ TEST(HiddenLines, PassingOverCoveredFacesChangesNothing) {
     EXPECT_TRUE(quick == scene.SeenPixels(screen));
 }
 
+// The vector cut passes over segments the depth buffer shows behind
+// everything; what it leaves out of a crowd is a matter of slivers between
+// faces narrower than a pixel.
+TEST(HiddenLines, TheVectorCutPassesOverWhatIsBehindToWithinAPixel) {
+    const std::vector<ScreenObject> objects = Crowd(120, 17);
+    const WorkArea screen{0, 0, 639, 479};
+    HiddenLineScene quick(objects, screen), exact(objects, screen);
+    exact.PassOverCoveredFaces(false);
+    auto length = [](const std::vector<VisibleRun>& runs) {
+        double total = 0;
+        for (const VisibleRun& run : runs)
+            for (size_t i = 1; i < run.size(); ++i)
+                total += std::hypot(run[i].x - run[i - 1].x, run[i].y - run[i - 1].y);
+        return total;
+    };
+    double seen = 0, difference = 0;
+    for (size_t o = 0; o < objects.size(); ++o) {
+        for (const Stroke& stroke : StrokesOf(objects[o])) {
+            const double q = length(quick.VisibleRuns(static_cast<int>(o), stroke));
+            const double e = length(exact.VisibleRuns(static_cast<int>(o), stroke));
+            EXPECT_LE(q, e + 1e-6);  // only ever less is shown
+            EXPECT_LE(e - q, 1.0);
+            seen += e;
+            difference += e - q;
+        }
+    }
+    EXPECT_GT(seen, 1000);
+    EXPECT_LT(difference, seen / 1000);
+}
+
 }  // namespace

@@ -17,6 +17,8 @@ constexpr double kShortestPiece = 1e-6;
 // enough that the grid stays small for a drawing far beyond the screen.
 constexpr int kSmallestCell = 8;
 constexpr int kMostCells = 1 << 16;
+// The depth buffer's tiles are 8 x 8 pixels.
+constexpr int kTileShift = 3;
 
 struct Triangle {
     int x[3], y[3];  // counter-clockwise on the screen's axes: edge functions >= 0 inside
@@ -513,6 +515,10 @@ int HiddenLineScene::FaceCount() const {
 
 std::vector<VisibleRun> HiddenLineScene::VisibleRuns(int object, const Stroke& stroke) const {
     faces_->EnsureBuilt();
+    if (!coarse_made_) {
+        coarse_made_ = true;
+        if (pass_over_covered_ && !faces_->region.Empty()) coarse_ = Depth(faces_->region);
+    }
     const ScreenObject& o = objects_[static_cast<size_t>(object)];
     std::vector<VisibleRun> runs;
     auto point = [&](int index) { return o.points[static_cast<size_t>(index)]; };
@@ -536,6 +542,11 @@ std::vector<VisibleRun> HiddenLineScene::VisibleRuns(int object, const Stroke& s
                 runs.push_back({{s.ax, s.ay}});
                 open = true;
             }
+            continue;
+        }
+        if (!coarse_.area.Empty() &&
+            coarse_.BehindEverything(a.x, a.y, b.x, b.y, std::min(a.z, b.z))) {
+            open = false;
             continue;
         }
         const double length = std::hypot(s.dx, s.dy);
@@ -592,23 +603,26 @@ std::vector<VisibleRun> HiddenLineScene::VisibleRuns(int object, const Stroke& s
     return runs;
 }
 
-std::vector<uint8_t> HiddenLineScene::SeenPixels(const WorkArea& area) const {
-    if (area.Empty()) return {};
+HiddenLineScene::DepthBuffer HiddenLineScene::Depth(const WorkArea& area) const {
+    DepthBuffer depth;
+    depth.area = area;
+    if (area.Empty()) return depth;
     const int width = area.Width(), height = area.Height();
     const size_t size = static_cast<size_t>(width) * height;
     // The depth in front of which a stroke is seen, pixel by pixel: the
     // nearest face's depth there plus its bias.
-    std::vector<float> nearest(size, std::numeric_limits<float>::infinity());
+    std::vector<float>& nearest = depth.nearest;
+    nearest.assign(size, std::numeric_limits<float>::infinity());
     // Tiles of 8 x 8 pixels keep the farthest of those values, so a facet
     // that lies behind everything already in its tiles is passed over before
     // it is even made. Faces go in nearest object first, so the tiles fill
     // with what is in front early: in a drawing where many surfaces overlap,
     // most facets behind them cost a comparison or two.
-    constexpr int kTileShift = 3;
     const int tiles_x = (width + (1 << kTileShift) - 1) >> kTileShift;
     const int tiles_y = (height + (1 << kTileShift) - 1) >> kTileShift;
-    std::vector<float> tile_far(static_cast<size_t>(tiles_x) * tiles_y,
-                                std::numeric_limits<float>::infinity());
+    depth.tiles_x = tiles_x;
+    std::vector<float>& tile_far = depth.tile_far;
+    tile_far.assign(static_cast<size_t>(tiles_x) * tiles_y, std::numeric_limits<float>::infinity());
     // A tile drawn into keeps its old farthest value, which is never nearer
     // than the true one; it is brought up to date at most once an object, as
     // an object's own facets do not cover one another enough to be worth it.
@@ -730,20 +744,34 @@ std::vector<uint8_t> HiddenLineScene::SeenPixels(const WorkArea& area) const {
                      [&](int a, int b) { return nearest_point[a] < nearest_point[b]; });
     VisitFaces(objects_, order, covers_nothing, raster_triangle, raster_polygon);
 
-    // Where a stroke is seen. A segment that lies behind everything in every
-    // tile it reaches is not walked at all; most are, in a crowded drawing.
     for (int ty = 0; ty < tiles_y; ++ty)
         for (int tx = 0; tx < tiles_x; ++tx) farthest_in_tile(tx, ty, -2);
-    std::vector<uint8_t> seen(size, 0);
+    return depth;
+}
+
+bool HiddenLineScene::DepthBuffer::BehindEverything(int x0, int y0, int x1, int y1, float z) const {
+    const int left = std::max(std::min(x0, x1), area.left);
+    const int right = std::min(std::max(x0, x1), area.right);
+    const int top = std::max(std::min(y0, y1), area.top);
+    const int bottom = std::min(std::max(y0, y1), area.bottom);
+    if (left > right || top > bottom) return false;
+    for (int ty = (top - area.top) >> kTileShift; ty <= (bottom - area.top) >> kTileShift; ++ty)
+        for (int tx = (left - area.left) >> kTileShift; tx <= (right - area.left) >> kTileShift;
+             ++tx)
+            if (!(tile_far[static_cast<size_t>(ty) * tiles_x + tx] < z)) return false;
+    return true;
+}
+
+std::vector<uint8_t> HiddenLineScene::SeenPixels(const WorkArea& area) const {
+    if (area.Empty()) return {};
+    // Where a stroke is seen. A segment that lies behind everything in every
+    // tile it reaches is not walked at all; most are, in a crowded drawing.
+    const DepthBuffer depth = Depth(area);
+    const std::vector<float>& nearest = depth.nearest;
+    const int width = area.Width();
+    std::vector<uint8_t> seen(nearest.size(), 0);
     auto behind_everything = [&](int x0, int y0, int x1, int y1, float z) {
-        const int tx0 = (std::max(std::min(x0, x1), area.left) - area.left) >> kTileShift;
-        const int tx1 = (std::min(std::max(x0, x1), area.right) - area.left) >> kTileShift;
-        const int ty0 = (std::max(std::min(y0, y1), area.top) - area.top) >> kTileShift;
-        const int ty1 = (std::min(std::max(y0, y1), area.bottom) - area.top) >> kTileShift;
-        for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx)
-                if (!(tile_far[static_cast<size_t>(ty) * tiles_x + tx] < z)) return false;
-        return true;
+        return pass_over_covered_ && depth.BehindEverything(x0, y0, x1, y1, z);
     };
     auto look = [&](int x, int y, double z) {
         const size_t at = static_cast<size_t>(y - area.top) * width + (x - area.left);
@@ -763,8 +791,7 @@ std::vector<uint8_t> HiddenLineScene::SeenPixels(const WorkArea& area) const {
                 if (std::max(a.x, b.x) < area.left || std::min(a.x, b.x) > area.right ||
                     std::max(a.y, b.y) < area.top || std::min(a.y, b.y) > area.bottom)
                     continue;
-                if (pass_over_covered_ && behind_everything(a.x, a.y, b.x, b.y, std::min(a.z, b.z)))
-                    continue;
+                if (behind_everything(a.x, a.y, b.x, b.y, std::min(a.z, b.z))) continue;
                 const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
                 if (steps == 0) {
                     // Both ends on one pixel: seen where the nearer end is seen.

@@ -53,15 +53,35 @@ class HiddenLineScene {
     int FaceCount() const;
 
     // SeenPixels passes over faces that lie behind everything already drawn
-    // where they fall; false draws every face (to show that this changes
-    // nothing, and what it saves).
+    // where they fall, and VisibleRuns over segments behind everything where
+    // they run (by the depth buffer, so to within a pixel); false draws every
+    // face and cuts every segment exactly (to show what this changes, and
+    // what it saves).
     void PassOverCoveredFaces(bool pass_over) { pass_over_covered_ = pass_over; }
 
   private:
     struct Faces;
+    // The screen's depth buffer over an area: per pixel the depth in front of
+    // which a stroke is seen, and per tile of 8 x 8 pixels the farthest of them.
+    struct DepthBuffer {
+        WorkArea area;
+        int tiles_x = 0;
+        std::vector<float> nearest;
+        std::vector<float> tile_far;
+        // True when every pixel of the tiles the box from (x0, y0) to (x1, y1)
+        // reaches inside the area shows a face nearer than z: a segment there
+        // at depth z or farther is hidden.
+        bool BehindEverything(int x0, int y0, int x1, int y1, float z) const;
+    };
+    DepthBuffer Depth(const WorkArea& area) const;
+
     const std::vector<ScreenObject>& objects_;
     Faces* faces_;
     bool pass_over_covered_ = true;
+    // For the vector cut, over the region: segments behind everything there
+    // are hidden without a search of the faces.
+    mutable DepthBuffer coarse_;
+    mutable bool coarse_made_ = false;
 };
 
 // The pixels the program's line drawing lights from (x1, y1) to (x2, y2),

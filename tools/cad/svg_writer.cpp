@@ -115,13 +115,16 @@ std::string ObjectSvg(const ScreenObject& object, const char* color) {
 // one point a pixel-sized dot (a zero-length sub-path gets the square cap).
 std::string PathData(const std::vector<VisibleRun>& runs) {
     std::string d;
+    auto point = [&d](const char* command, const PathPoint& p) {
+        d += command;
+        d += Coordinate(p.x);
+        d += ' ';
+        d += Coordinate(p.y);
+    };
     for (const VisibleRun& run : runs) {
-        if (!d.empty()) d += ' ';
-        d += "M" + Coordinate(run[0].x) + " " + Coordinate(run[0].y);
+        point(d.empty() ? "M" : " M", run[0]);
         if (run.size() == 1) d += "h0";
-        for (size_t i = 1; i < run.size(); ++i) {
-            d += " L" + Coordinate(run[i].x) + " " + Coordinate(run[i].y);
-        }
+        for (size_t i = 1; i < run.size(); ++i) point(" L", run[i]);
     }
     return d;
 }
