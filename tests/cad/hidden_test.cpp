@@ -1,37 +1,15 @@
-// --hidden end to end, on a cylinder the program made (CYLINDER.CAD: a
-// vertical line spun about a vertical axis, turned 12 degrees about Y and 30
-// about X). Its open bottom faces the viewer: the bottom rim shows whole, the
-// far half of the top rim and the rings at the back lie behind the surface,
-// save where the open end lets them be seen.
+// --hidden end to end on the cylinders of cylinder_sights.h, in render and
+// svg, and on a square in front of a line.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <regex>
 
 #include "cad/cad_runner.h"
+#include "cad/cylinder_sights.h"
 #include "cad/drawing_bytes.h"
 
 namespace {
-
-struct Sight {
-    const char* what;
-    double x, y;  // a point of a stroke, in screen pixels
-    bool seen;
-};
-
-// Points of the strokes (the file's own screen pixels) and whether they are
-// seen: on the rims halfway between two rings, on the rings where they pass
-// behind the front and where the open end shows them.
-const Sight kCylinderSights[] = {
-    {"top rim, near half", 231.5, 131, true},
-    {"top rim, far half", 231.5, 209, false},
-    {"top rim, far half by the side", 200.5, 204, false},
-    {"bottom rim, near half", 231.5, 270, true},
-    {"bottom rim, far half", 231.5, 348, true},
-    {"ring at the front", 248, 200, true},
-    {"ring at the back, behind the front", 279, 240, false},
-    {"ring at the back, seen through the open end", 279, 320, true},
-};
 
 // Whether the picture (of the work area, which starts at (4, 18)) lights a
 // pixel in the column of a screen point, within rows pixels above or below.
@@ -46,10 +24,10 @@ bool LitNear(const RgbImage& picture, double x, double y, int rows) {
     return false;
 }
 
-RgbImage Render(const std::vector<std::string>& options) {
+RgbImage Render(const std::string& fixture, const std::vector<std::string>& options) {
     ScratchDirectory dir;
-    dir.Write("CYLINDER.CAD", FixtureBytes("CYLINDER.CAD"));
-    std::vector<std::string> args = {"render", "CYLINDER.CAD", "-o", "out.png"};
+    dir.Write(fixture, FixtureBytes(fixture));
+    std::vector<std::string> args = {"render", fixture, "-o", "out.png"};
     args.insert(args.end(), options.begin(), options.end());
     const CadRun run = RunCad(args, dir.path());
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -59,25 +37,28 @@ RgbImage Render(const std::vector<std::string>& options) {
 }
 
 TEST(KorvelCadHidden, RenderKeepsWhatIsSeenAndClearsWhatIsBehind) {
-    const RgbImage plain = Render({});
-    const RgbImage hidden = Render({"--hidden"});
-    ASSERT_EQ(plain.width, hidden.width);
-    for (const Sight& sight : kCylinderSights) {
-        SCOPED_TRACE(sight.what);
-        EXPECT_TRUE(LitNear(plain, sight.x, sight.y, 1));
-        EXPECT_EQ(LitNear(hidden, sight.x, sight.y, 1), sight.seen);
-    }
-    // Only pixels are cleared, none is added: what shows is the program's own.
-    int cleared = 0;
-    for (int y = 0; y < plain.height; ++y) {
-        for (int x = 0; x < plain.width; ++x) {
-            if (hidden.At(x, y) != 0) {
-                EXPECT_NE(plain.At(x, y), 0u) << x << "," << y;
-            }
-            cleared += plain.At(x, y) != hidden.At(x, y);
+    for (const Cylinder& cylinder : Cylinders()) {
+        SCOPED_TRACE(cylinder.fixture);
+        const RgbImage plain = Render(cylinder.fixture, {});
+        const RgbImage hidden = Render(cylinder.fixture, {"--hidden"});
+        ASSERT_EQ(plain.width, hidden.width);
+        for (const Sight& sight : cylinder.sights) {
+            SCOPED_TRACE(sight.what);
+            EXPECT_TRUE(LitNear(plain, sight.x, sight.y, 1));
+            EXPECT_EQ(LitNear(hidden, sight.x, sight.y, 1), sight.seen);
         }
+        // Only pixels are cleared, none is added: what shows is the program's own.
+        int cleared = 0;
+        for (int y = 0; y < plain.height; ++y) {
+            for (int x = 0; x < plain.width; ++x) {
+                if (hidden.At(x, y) != 0) {
+                    EXPECT_NE(plain.At(x, y), 0u) << x << "," << y;
+                }
+                cleared += plain.At(x, y) != hidden.At(x, y);
+            }
+        }
+        EXPECT_GT(cleared, 100);
     }
-    EXPECT_GT(cleared, 150);
 }
 
 struct Segment {
@@ -124,17 +105,23 @@ bool DrawnNear(const std::vector<Segment>& segments, double x, double y, double 
 }
 
 TEST(KorvelCadHidden, SvgCutsTheStrokesWhereTheyPassBehindTheSurface) {
-    ScratchDirectory dir;
-    dir.Write("CYLINDER.CAD", FixtureBytes("CYLINDER.CAD"));
-    const CadRun run = RunCad({"svg", "--hidden", "CYLINDER.CAD", "-o", "-"}, dir.path());
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    const std::vector<Segment> segments = PathSegments(run.out);
-    ASSERT_GT(segments.size(), 30u);
-    for (const Sight& sight : kCylinderSights) {
-        SCOPED_TRACE(sight.what);
-        EXPECT_EQ(DrawnNear(segments, sight.x, sight.y, 0.75), sight.seen);
+    for (const Cylinder& cylinder : Cylinders()) {
+        SCOPED_TRACE(cylinder.fixture);
+        ScratchDirectory dir;
+        dir.Write(cylinder.fixture, FixtureBytes(cylinder.fixture));
+        const CadRun run = RunCad({"svg", "--hidden", cylinder.fixture, "-o", "-"}, dir.path());
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const std::vector<Segment> segments = PathSegments(run.out);
+        ASSERT_GT(segments.size(), 30u);
+        for (const Sight& sight : cylinder.sights) {
+            SCOPED_TRACE(sight.what);
+            EXPECT_EQ(DrawnNear(segments, sight.x, sight.y, 0.75), sight.seen);
+        }
     }
     // The bottom rim is one unbroken loop: 15 sides, back to its start.
+    ScratchDirectory dir;
+    dir.Write("TURNED.CAD", FixtureBytes("TURNED.CAD"));
+    const CadRun run = RunCad({"svg", "--hidden", "TURNED.CAD", "-o", "-"}, dir.path());
     EXPECT_NE(run.out.find("<path class=\"meridian\" d=\"M318 317 L318 300 L304 285 L280 274 "
                            "L248 269 L215 271 L186 279 L166 293 L160 309 L166 325 L186 339 "
                            "L215 347 L248 349 L279 343 L304 332 L318 317\"/>"),

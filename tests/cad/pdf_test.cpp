@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cad/cad_runner.h"
+#include "cad/cylinder_sights.h"
 #include "cad/drawing_bytes.h"
 #include "support/replay_runner.h"
 
@@ -132,43 +133,28 @@ bool InkNear(const GreyPage& page, const Frame& frame, double x, double y) {
     return false;
 }
 
-struct Sight {
-    const char* what;
-    double x, y;
-    bool seen;
-};
-
-// As in hidden_test.cpp: points of CYLINDER.CAD's strokes and whether they
-// are seen.
-const Sight kCylinderSights[] = {
-    {"top rim, near half", 231.5, 131, true},
-    {"top rim, far half", 231.5, 209, false},
-    {"top rim, far half by the side", 200.5, 204, false},
-    {"bottom rim, near half", 231.5, 270, true},
-    {"bottom rim, far half", 231.5, 348, true},
-    {"ring at the front", 248, 200, true},
-    {"ring at the back, behind the front", 279, 240, false},
-    {"ring at the back, seen through the open end", 279, 320, true},
-};
-
 TEST(KorvelCadPdf, HiddenLinesAreGoneFromThePrintedPage) {
-    ScratchDirectory dir;
-    dir.Write("CYLINDER.CAD", FixtureBytes("CYLINDER.CAD"));
-    ASSERT_EQ(RunCad({"pdf", "CYLINDER.CAD", "-o", "plain.pdf"}, dir.path()).exit_code, 0);
-    const CadRun run = RunCad({"pdf", "--hidden", "CYLINDER.CAD", "-o", "hidden.pdf"}, dir.path());
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    const GreyPage plain = Rasterise(dir, "plain.pdf");
-    const GreyPage hidden = Rasterise(dir, "hidden.pdf");
-    const Frame frame = FindFrame(plain);
-    // A4 landscape at 200 dots an inch, the 632 x 434 work area at 4:3.
-    EXPECT_EQ(plain.width, 2339);
-    EXPECT_EQ(plain.height, 1654);
-    EXPECT_NEAR((frame.right - frame.left) / (frame.bottom - frame.top),
-                (632.0 / 640 * 4) / (434.0 / 480 * 3), 0.01);
-    for (const Sight& sight : kCylinderSights) {
-        SCOPED_TRACE(sight.what);
-        EXPECT_TRUE(InkNear(plain, frame, sight.x, sight.y));
-        EXPECT_EQ(InkNear(hidden, frame, sight.x, sight.y), sight.seen);
+    for (const Cylinder& cylinder : Cylinders()) {
+        SCOPED_TRACE(cylinder.fixture);
+        ScratchDirectory dir;
+        dir.Write(cylinder.fixture, FixtureBytes(cylinder.fixture));
+        ASSERT_EQ(RunCad({"pdf", cylinder.fixture, "-o", "plain.pdf"}, dir.path()).exit_code, 0);
+        const CadRun run =
+            RunCad({"pdf", "--hidden", cylinder.fixture, "-o", "hidden.pdf"}, dir.path());
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const GreyPage plain = Rasterise(dir, "plain.pdf");
+        const GreyPage hidden = Rasterise(dir, "hidden.pdf");
+        const Frame frame = FindFrame(plain);
+        // A4 landscape at 200 dots an inch, the 632 x 434 work area at 4:3.
+        EXPECT_EQ(plain.width, 2339);
+        EXPECT_EQ(plain.height, 1654);
+        EXPECT_NEAR((frame.right - frame.left) / (frame.bottom - frame.top),
+                    (632.0 / 640 * 4) / (434.0 / 480 * 3), 0.01);
+        for (const Sight& sight : cylinder.sights) {
+            SCOPED_TRACE(sight.what);
+            EXPECT_TRUE(InkNear(plain, frame, sight.x, sight.y));
+            EXPECT_EQ(InkNear(hidden, frame, sight.x, sight.y), sight.seen);
+        }
     }
 }
 
