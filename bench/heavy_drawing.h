@@ -53,12 +53,13 @@ inline std::vector<VECTOR3D_TYPE> Profile(int n, float x0, float y0, float heigh
     return pts;
 }
 
-// Replaces the drawing with the heavy one; returns how many lines it draws.
-inline int64_t MakeHeavyDrawing() {
+// Replaces the drawing with the heavy one (or its first objects only);
+// returns how many lines it draws.
+inline int64_t MakeHeavyDrawing(int objects = 200) {
     StartVga();
     DestroyAllObjects();
     int64_t segments = 0;
-    for (int k = 0; k < 200; ++k) {
+    for (int k = 0; k < objects; ++k) {
         const int slot = GetObjectIndex();
         const float x = 60.0f + static_cast<float>((k * 37) % 500);
         const float y = 30.0f + static_cast<float>((k * 53) % 60);

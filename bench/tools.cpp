@@ -4,6 +4,7 @@
 // the PDF with and without them.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
 
 #include "cad/drawing_scan.h"
@@ -16,22 +17,24 @@
 
 namespace {
 
-const std::string& HeavyDrawing() {
-    static const std::string bytes = [] {
-        MakeHeavyDrawing();
-        std::string file = DrawingFileBytes();
+// The heavy drawing's file, or that of its first objects only.
+const std::string& HeavyDrawing(int objects = 200) {
+    static std::map<int, std::string> files;
+    std::string& bytes = files[objects];
+    if (bytes.empty()) {
+        MakeHeavyDrawing(objects);
+        bytes = DrawingFileBytes();
         DestroyAllObjects();
-        return file;
-    }();
+    }
     return bytes;
 }
 
-// korvel-cad render FILE [--hidden], from the file's bytes to the PNG's.
+// korvel-cad render FILE [--hidden], from the file's bytes to the PNG's (a
+// file the program loads whole needs no scan).
 void Render(benchmark::State& state, bool hidden) {
     const std::string& bytes = HeavyDrawing();
     size_t png_bytes = 0;
     for (auto _ : state) {
-        const CadScan scan = ScanDrawing(bytes, LoadingRules(CadMode::kVga));
         ProgramSession session(CadMode::kVga);
         session.Load(bytes);
         std::vector<uint8_t> seen;
@@ -42,7 +45,6 @@ void Render(benchmark::State& state, bool hidden) {
         std::string png;
         EncodePng(session.WorkAreaPicture(hidden ? &seen : nullptr), &png);
         png_bytes = png.size();
-        benchmark::DoNotOptimize(scan.entries.data());
     }
     state.counters["png_bytes"] = static_cast<double>(png_bytes);
 }
@@ -84,6 +86,49 @@ void BM_SvgHidden(benchmark::State& state) {
     state.counters["svg_bytes"] = static_cast<double>(svg_bytes);
 }
 BENCHMARK(BM_SvgHidden)->Unit(benchmark::kMillisecond);
+
+// How the hidden-line passes grow with the drawing: the first 25, 50, 100
+// and 200 objects of the heavy drawing (1,992 facets each), on the screen
+// and cut as vectors.
+void BM_SeenPixelsOfObjects(benchmark::State& state) {
+    ProgramSession session(CadMode::kVga);
+    session.Load(HeavyDrawing(static_cast<int>(state.range(0))));
+    const std::vector<ScreenObject> objects = session.ShownObjects();
+    int faces = 0;
+    for (auto _ : state) {
+        const HiddenLineScene scene(objects, session.Area());
+        benchmark::DoNotOptimize(scene.SeenPixels(session.Area()).data());
+    }
+    faces = HiddenLineScene(objects).FaceCount();
+    state.counters["facets"] = faces / 2;
+}
+BENCHMARK(BM_SeenPixelsOfObjects)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_VectorCutOfObjects(benchmark::State& state) {
+    const CadScan scan =
+        ScanDrawing(HeavyDrawing(static_cast<int>(state.range(0))), OwnScreenRules());
+    const std::vector<ScreenObject> objects = ScreenObjectsOf(scan);
+    const WorkArea area = WorkArea::OfScreen(639, 479);
+    for (auto _ : state) {
+        const HiddenLineScene scene(objects, area);
+        size_t runs = 0;
+        for (size_t o = 0; o < objects.size(); ++o)
+            for (const Stroke& stroke : StrokesOf(objects[o]))
+                runs += scene.VisibleRuns(static_cast<int>(o), stroke).size();
+        benchmark::DoNotOptimize(runs);
+    }
+}
+BENCHMARK(BM_VectorCutOfObjects)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 // korvel-cad pdf FILE [--hidden], from the file's bytes to the document.
 void BM_Pdf(benchmark::State& state) {

@@ -270,6 +270,21 @@ TEST(HiddenLines, PassingOverCoveredFacesChangesNothing) {
     EXPECT_TRUE(quick == scene.SeenPixels(screen));
 }
 
+// Each pixel is seen or not by the faces and strokes there alone: the screen
+// done in strips of 20 rows is the screen done whole, pixel for pixel.
+TEST(HiddenLines, AnyPartOfTheScreenIsSeenAsInTheWhole) {
+    const std::vector<ScreenObject> objects = Crowd(120, 17);
+    const HiddenLineScene scene(objects);
+    const std::vector<uint8_t> whole = scene.SeenPixels({0, 0, 639, 479});
+    std::vector<uint8_t> strips;
+    for (int top = 0; top < 480; top += 20) {
+        const std::vector<uint8_t> strip = scene.SeenPixels({0, top, 639, top + 19});
+        strips.insert(strips.end(), strip.begin(), strip.end());
+    }
+    EXPECT_TRUE(strips == whole);
+    EXPECT_GT(std::count(whole.begin(), whole.end(), 1), 5000);
+}
+
 // The vector cut passes over segments the depth buffer shows behind
 // everything; what it leaves out of a crowd is a matter of slivers between
 // faces narrower than a pixel.

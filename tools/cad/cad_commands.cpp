@@ -7,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "drawing_scan.h"
 #include "hidden_lines.h"
@@ -36,13 +35,17 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
         *error = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read in blocks straight into the string: a drawing may run to megabytes,
+    // and copying it through a stream buffer costs more than reading it.
+    bytes->clear();
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes->append(block, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         *error = "cannot read: input error";
         return false;
     }
-    *bytes = content.str();
     return true;
 }
 
@@ -190,14 +193,36 @@ int RunCheck(const std::vector<std::string>& files) {
     return status;
 }
 
+// Loads the file with the program, in the session's mode. A file it does
+// not load whole is scanned under the reader's rules for that mode, so the
+// fault is reported with its byte; a file it loads needs no scan, which in
+// a large drawing is a good part of the time and the memory.
+bool LoadWithTheProgram(const std::string& path, CadMode mode, ProgramSession* session) {
+    std::string bytes, error;
+    if (!ReadWholeFile(path, &bytes, &error)) {
+        Report(path, error);
+        return false;
+    }
+    const LoadOutcome outcome = session->Load(bytes);
+    const int counted = bytes.size() >= kCadHeaderBytes ? DecodeCadHeader(bytes.data()).count : -1;
+    if (outcome.started && !outcome.stopped && outcome.status_error.empty() &&
+        outcome.objects_loaded == counted) {
+        return true;
+    }
+    const CadScan scan = ScanDrawing(bytes, LoadingRules(mode));
+    if (scan.fault) {
+        ReportFault(path, *scan.fault);
+        return false;
+    }
+    ProgramAgrees(path, scan, outcome);
+    return false;
+}
+
 int RunRender(const std::string& file, const std::string& output, CadMode mode, bool hidden) {
-    std::string bytes;
-    CadScan scan;
-    if (!ReadSoundDrawing(file, &bytes, &scan, LoadingRules(mode))) return kExitBadFile;
     std::string png;
     {
         ProgramSession session(mode);
-        if (!ProgramAgrees(file, scan, session.Load(bytes))) return kExitBadFile;
+        if (!LoadWithTheProgram(file, mode, &session)) return kExitBadFile;
         // The program's own picture, less the pixels no seen stroke lights.
         std::vector<uint8_t> seen;
         if (hidden) {

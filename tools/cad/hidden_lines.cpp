@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -19,6 +20,8 @@ constexpr int kSmallestCell = 8;
 constexpr int kMostCells = 1 << 16;
 // The depth buffer's tiles are 8 x 8 pixels.
 constexpr int kTileShift = 3;
+// Areas of fewer rows than twice this are not worth a second thread.
+constexpr int kSmallestHalf = 32;
 
 struct Triangle {
     int x[3], y[3];  // counter-clockwise on the screen's axes: edge functions >= 0 inside
@@ -763,6 +766,22 @@ bool HiddenLineScene::DepthBuffer::BehindEverything(int x0, int y0, int x1, int 
 }
 
 std::vector<uint8_t> HiddenLineScene::SeenPixels(const WorkArea& area) const {
+    // The upper and the lower half of the area are independent of each
+    // other, so the two are done at once, on two threads: the result is the
+    // same pixel for pixel, as each pixel's nearest face is.
+    if (area.Height() < 2 * kSmallestHalf) return SeenPixelsIn(area);
+    const int middle = area.top + area.Height() / 2;
+    const WorkArea upper{area.left, area.top, area.right, middle - 1};
+    const WorkArea lower{area.left, middle, area.right, area.bottom};
+    std::vector<uint8_t> seen_upper;
+    std::thread upper_thread([&] { seen_upper = SeenPixelsIn(upper); });
+    std::vector<uint8_t> seen_lower = SeenPixelsIn(lower);
+    upper_thread.join();
+    seen_upper.insert(seen_upper.end(), seen_lower.begin(), seen_lower.end());
+    return seen_upper;
+}
+
+std::vector<uint8_t> HiddenLineScene::SeenPixelsIn(const WorkArea& area) const {
     if (area.Empty()) return {};
     // Where a stroke is seen. A segment that lies behind everything in every
     // tile it reaches is not walked at all; most are, in a crowded drawing.

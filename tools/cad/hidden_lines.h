@@ -74,6 +74,7 @@ class HiddenLineScene {
         bool BehindEverything(int x0, int y0, int x1, int y1, float z) const;
     };
     DepthBuffer Depth(const WorkArea& area) const;
+    std::vector<uint8_t> SeenPixelsIn(const WorkArea& area) const;
 
     const std::vector<ScreenObject>& objects_;
     Faces* faces_;
