@@ -10,13 +10,13 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The web page: built with emscripten, then driven in Debian's Chromium by
-# playwright-core, which needs Node.js 20 or later.
+# playwright-core, kept at a version that Debian 12's own Node.js 18 runs.
 node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
-if [ "$node_major" -ge 20 ]; then
+if [ "$node_major" -ge 18 ]; then
   ./scripts/web-build.sh build-web
   (cd tests/web && npm ci --no-audit --no-fund && node --test)
 else
-  echo "Skipping the web page's test: it needs Node.js 20 or later (found: ${node_major})" >&2
+  echo "Skipping the web page's test: it needs Node.js 18 or later (found: ${node_major})" >&2
 fi
 
 # Any sanitizer report fails the run, also one from a process a test starts
