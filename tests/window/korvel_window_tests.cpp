@@ -191,18 +191,17 @@ TEST_F(KorvelWindowTest, RunsFromTheTitlePageToExitIdlingCheaplyAtTheMenu) {
     const double share = (after - before) / (seconds * sysconf(_SC_CLK_TCK));
     EXPECT_LT(share, 0.15) << "CPU share while idle: " << share;
 
-    // Resized, the window keeps the picture 4:3 at the largest whole scale that
-    // fits, centred between black bars. (Moved to the corner so the whole window
-    // is on the X screen and can be read.)
+    // Resized, the window keeps the picture 4:3 as large as it fits, centred
+    // between black bars. (Moved to the corner so the whole window is on the
+    // X screen and can be read.)
     const std::string id = std::to_string(window_);
     XDoTool(x_, "windowmove --sync " + id + " 0 0");
-    XDoTool(x_, "windowsize --sync " + id + " 1000 1000");
+    XDoTool(x_, "windowsize --sync " + id + " 1000 740");
     EXPECT_TRUE(WaitForPicture([](const WindowPixels& p) {
-        // Scale 1: the 640x480 picture at (180, 260).
-        return p.width == 1000 && p.At(180 + 600, 260 + 7) == kLightGrey &&
-               p.At(170, 500) == kBlack && p.At(830, 500) == kBlack && p.At(500, 250) == kBlack &&
-               p.At(500, 750) == kBlack;
-    })) << "the picture was not letterboxed at scale 1";
+        // 984x738 at (8, 1): 1.54 window pixels a screen pixel, not only 1.
+        return p.width == 1000 && p.At(8 + 923, 1 + 11) == kLightGrey && p.At(4, 300) == kBlack &&
+               p.At(995, 300) == kBlack && p.At(500, 0) == kBlack && p.At(500, 739) == kBlack;
+    })) << "the picture did not fill the 1000x740 window at 4:3";
     XDoTool(x_, "windowsize --sync " + id + " 1280 1000");
     EXPECT_TRUE(WaitForPicture([](const WindowPixels& p) {
         // Scale 2: the 1280x960 picture at (0, 20).
