@@ -114,19 +114,53 @@ class Session {
     };
   }
 
-  // A click at (x, y), or, without them, where the program's pointer is.
+  // The page point the user's pointer goes to for the program's arrow to be
+  // on screen pixel (x, y): the program may have placed its pointer away from
+  // the user's since, and the arrow is what a person aims with.
+  // Mouse events carry whole CSS pixels, so the point is the first whole one
+  // inside the screen pixel (its middle when the pixel is narrower).
+  async aimAt(x, y) {
+    const box = await this.page.locator('#picture').boundingBox();
+    const screen = await this.screen();
+    const offset = await this.page.evaluate(() => window.korvel.mouseOffset());
+    const inside = (index, start, size, count, shift) => {
+      const from = start + index * size / count - shift;
+      const to = start + (index + 1) * size / count - shift;
+      const whole = Math.ceil(from + 1e-6);
+      return whole < to ? whole : (from + to) / 2;
+    };
+    return {
+      x: inside(x, box.x, box.width, screen.width, offset.x),
+      y: inside(y, box.y, box.height, screen.height, offset.y),
+    };
+  }
+
+  // A click at (x, y), or, without them, where the pointer is, without a move.
   async click(button, x, y) {
-    if (x === undefined) ({x, y} = (await this.screen()).pointer);
-    const at = await this.pagePoint(x, y);
-    await this.page.mouse.click(at.x, at.y, {button});
-    this.script.push(`click ${button} ${x} ${y}`);
+    if (x === undefined) {
+      await this.page.mouse.down({button});
+      await this.page.mouse.up({button});
+      this.script.push(`click ${button}`);
+    } else {
+      const at = await this.aimAt(x, y);
+      await this.page.mouse.click(at.x, at.y, {button});
+      this.script.push(`click ${button} ${x} ${y}`);
+    }
+    await this.settled();
+  }
+
+  // The user moves the mouse so the arrow goes to (x, y).
+  async move(x, y) {
+    const at = await this.aimAt(x, y);
+    await this.page.mouse.move(at.x, at.y);
+    this.script.push(`move ${x} ${y}`);
     await this.settled();
   }
 
   async choose(text) {
     const at = await this.page.evaluate((t) => window.korvel.findText(t), text);
     assert.ok(at, `no text on the screen shows "${text}"`);
-    const point = await this.pagePoint(at.x, at.y);
+    const point = await this.aimAt(at.x, at.y);
     await this.page.mouse.click(point.x, point.y);
     this.script.push(`choose ${text}`);
     await this.settled();
@@ -157,7 +191,7 @@ class Session {
     return fs.readFileSync(await download.path());
   }
 
-  // Compares the page's canvas with a PNG, pixel by pixel.
+  // Compares the program's screen on the page with a PNG, pixel by pixel.
   compareCanvas(png) {
     return this.page.evaluate(async (base64) => {
       const image = new Image();
@@ -169,19 +203,19 @@ class Session {
       const scratchContext = scratch.getContext('2d');
       scratchContext.drawImage(image, 0, 0);
       const want = scratchContext.getImageData(0, 0, image.width, image.height).data;
-      const canvas = document.getElementById('picture');
-      const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const screen = window.korvel.screenImage();
+      const got = screen.data;
       const result = {
-        canvas: [canvas.width, canvas.height], png: [image.width, image.height],
+        canvas: [screen.width, screen.height], png: [image.width, image.height],
         differing: 0, first: null,
       };
-      if (canvas.width !== image.width || canvas.height !== image.height) return result;
+      if (screen.width !== image.width || screen.height !== image.height) return result;
       for (let i = 0; i < got.length; i += 4) {
         if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
           if (result.differing++ === 0) {
             const pixel = i / 4;
             result.first = {
-              x: pixel % canvas.width, y: Math.floor(pixel / canvas.width),
+              x: pixel % screen.width, y: Math.floor(pixel / screen.width),
               canvas: Array.from(got.slice(i, i + 3)), png: Array.from(want.slice(i, i + 3)),
             };
           }
@@ -191,11 +225,14 @@ class Session {
     }, png.toString('base64'));
   }
 
-  // Colours of screen pixels on the canvas, as [r, g, b].
+  // Colours of screen pixels, as [r, g, b].
   canvasPixels(points) {
     return this.page.evaluate((list) => {
-      const context = document.getElementById('picture').getContext('2d');
-      return list.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+      const screen = window.korvel.screenImage();
+      return list.map(([x, y]) => {
+        const at = (y * screen.width + x) * 4;
+        return Array.from(screen.data.slice(at, at + 3));
+      });
     }, points);
   }
 }
