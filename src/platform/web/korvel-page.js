@@ -104,12 +104,14 @@
     if (run) run();
   };
 
+  // Runs what waits for the program to be idle, in order; one that gives the
+  // program input leaves the rest for the next time it is idle.
   function checkSettled() {
-    if (state.settleWaiters.length === 0) return;
-    const idle = state.ended || (state.waitingForInput && state.events.length === 0);
-    if (!idle) return;
-    draw();
-    for (const resolve of state.settleWaiters.splice(0)) resolve();
+    const idle = () => state.ended || (state.waitingForInput && state.events.length === 0);
+    while (state.settleWaiters.length > 0 && idle()) {
+      draw();
+      state.settleWaiters.shift()();
+    }
   }
 
   const page = {
@@ -482,10 +484,16 @@
     return state.request !== null && ask(REQUEST_SCREEN, '').text.split(' ')[2] === '1';
   }
 
+  // A finger comes down where it taps: the program sees the pointer get there
+  // first, as it sees a mouse that moved before its click, and the click once
+  // it waits for the user again.
   function touchClick(button, at) {
     pushEvent({kind: EVENT_MOVE, button: 0, ...at});
-    pushEvent({kind: EVENT_BUTTON_DOWN, button, ...at});
-    pushEvent({kind: EVENT_BUTTON_UP, button, ...at});
+    state.settleWaiters.push(() => {
+      pushEvent({kind: EVENT_BUTTON_DOWN, button, ...at});
+      pushEvent({kind: EVENT_BUTTON_UP, button, ...at});
+    });
+    checkSettled();
   }
 
   function touchSeen() {
@@ -889,7 +897,7 @@
           `This browser already holds ${storedName} (${describeStored(storedName)}). ` +
           `What should become of ${fileName}?`;
       document.getElementById('clash-keep').textContent =
-          `Keep both (store it as ${freeNameLike(storeNameFor(fileName))})`;
+          `Keep both (store it as ${freeNameLike(storedName)})`;
       clashDialog.returnValue = 'cancel';
       clashDialog.addEventListener('close', () => resolve(clashDialog.returnValue || 'cancel'),
           {once: true});
@@ -920,7 +928,7 @@
           kept.push(stored);
           continue;
         }
-        name = answer === 'replace' ? stored : freeNameLike(name);
+        name = answer === 'replace' ? stored : freeNameLike(stored);
       }
       const path = storePath(name);
       Module.FS.writeFile(path, bytes);
