@@ -111,3 +111,26 @@ test('a second page starts only once the first is closed, so the two never undo 
         await context.close();
       }
     });
+
+test('a first visit finds the sample drawings in the store; removed, they stay removed',
+    {timeout: TEST_TIMEOUT_MS}, async () => {
+      const context = await browser().newContext();
+      try {
+        const session = await Session.open(context, {samples: true});
+        assert.deepEqual(await session.storedFiles(), ['BRACKET.CAD', 'GOBLET.CAD', 'ZORBAX.CAD']);
+        session.page.once('dialog', (dialog) => dialog.accept());
+        await session.page.click('#files li[data-name="GOBLET.CAD"] .remove');
+        await session.page.waitForFunction(
+            () => !document.querySelector('#files li[data-name="GOBLET.CAD"]'));
+        await session.load();  // the next visit
+        assert.deepEqual(await session.storedFiles(), ['BRACKET.CAD', 'ZORBAX.CAD']);
+        // ZORBAX.CAD loads, as the title page says it should.
+        await session.startDrawing();
+        await session.choose('File');
+        await session.choose('Load');
+        await session.choose('ZORBAX.CAD');
+        assert.equal(await session.status(), 'Reading CAD file ZORBAX.CAD');
+      } finally {
+        await context.close();
+      }
+    });

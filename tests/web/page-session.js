@@ -69,7 +69,12 @@ class Session {
     this.script = [];
   }
 
-  static async open(context) {
+  // A first visit gets the sample drawings in its store; most tests start as a
+  // visitor who has had them and removed them, with the store empty.
+  static async open(context, {samples = false} = {}) {
+    if (!samples) {
+      await context.addInitScript(() => localStorage.setItem('korvel-samples-given', 'earlier'));
+    }
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));

@@ -13,6 +13,10 @@
   // A recovery drawing written while the page was being left, kept here as
   // well until the next visit, in case the browser had no time to store it.
   const PENDING_RECOVERY_KEY = 'korvel-recovery-pending';
+  // Set once the sample drawings were put into the store: a visitor who
+  // removes them keeps them removed.
+  const SAMPLES_GIVEN_KEY = 'korvel-samples-given';
+  const SAMPLES_DIR = 'samples/';
   const EVENT_MOVE = 1;
   const EVENT_BUTTON_DOWN = 2;
   const EVENT_BUTTON_UP = 3;
@@ -781,17 +785,42 @@
     FS.mkdir(STORE_DIR);
     FS.mount(FS.filesystems.IDBFS, {}, STORE_DIR);
     FS.chdir(STORE_DIR);
-    FS.syncfs(true, (error) => {
+    FS.syncfs(true, async (error) => {
       if (error) {
         state.storeKept = false;
         console.warn('KORVEL: the drawing store cannot be kept in this browser:', error);
       }
       restorePendingRecovery();
+      await giveSamplesOnFirstVisit();
       watchStore();
       showStoredFiles();
       openInput.disabled = false;
       Module.removeRunDependency('korvel-store');
     });
+  }
+
+  // On a first visit the store gets the sample drawings (ZORBAX.CAD first), as
+  // a first start of the desktop program does; a drawing already stored under
+  // the same name is never replaced.
+  async function giveSamplesOnFirstVisit() {
+    try {
+      if (localStorage.getItem(SAMPLES_GIVEN_KEY) !== null) return;
+    } catch (error) {
+      return;  // nothing could remember that they were given: give none
+    }
+    try {
+      const names = await (await fetch(SAMPLES_DIR + 'index.json')).json();
+      for (const name of names) {
+        if (storedNameLike(name)) continue;
+        const response = await fetch(SAMPLES_DIR + encodeURIComponent(name));
+        if (!response.ok) continue;
+        Module.FS.writeFile(storePath(name), new Uint8Array(await response.arrayBuffer()));
+      }
+      localStorage.setItem(SAMPLES_GIVEN_KEY, new Date().toISOString());
+      syncStore();
+    } catch (error) {
+      console.warn('KORVEL: the sample drawings could not be stored:', error);
+    }
   }
 
   // Every change the program (or the page) makes in the store is written to
