@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth xdotool
+          # korvel-cad's DXF and mesh exchange, and the independent readers its tests use
+          libdxflib-dev libassimp-dev python3-ezdxf assimp-utils
           # the web page: its build, and the browser its test drives
           emscripten chromium)
 # Node.js runs the web page's test; a machine that already has one keeps it.
