@@ -1,7 +1,9 @@
 // korvel-cad: drawing files from the command line -- what they hold, whether
 // they are damaged, a picture of them as the program shows them, and an SVG
 // for today's tools. It uses the program's own reader and renderer.
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ constexpr const char* kUsage =
     "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip]\n"
     "       korvel-cad dxf FILE -o OUT.dxf\n"
     "       korvel-cad mesh FILE -o OUT.obj|.stl|.ply|.gltf|.glb [--unit-mm X] [--format F]\n"
+    "       korvel-cad import IN.dxf -o OUT.CAD [--mode vga|ega|cga|mcga] [--fit | --scale S]\n"
+    "                  [--no-join]\n"
     "       korvel-cad --help | korvel-cad COMMAND --help | korvel-cad --version\n";
 
 constexpr const char* kHelp =
@@ -41,6 +45,11 @@ constexpr const char* kHelp =
     "  mesh FILE        a 3-D mesh: spun objects as surfaces, other objects as lines\n"
     "                   and points where the format has them (OBJ, glTF); one pixel\n"
     "                   is --unit-mm millimetres (1); --format when -o is -\n"
+    "  import IN.dxf    a drawing file from a DXF: lines, polylines, circles, arcs,\n"
+    "                   ellipses, splines, points and blocks, fitted into the work\n"
+    "                   area of --mode (vga) keeping its proportions, or --scale S\n"
+    "                   pixels a unit; lines that meet are joined unless --no-join;\n"
+    "                   what the program cannot draw is listed on standard error\n"
     "\n"
     "options:\n"
     "  -o, --output OUT   where a command writes; - is standard output\n"
@@ -62,6 +71,9 @@ struct Arguments {
     bool no_clip = false;
     std::string format;
     double unit_mm = 1.0;
+    bool fit = false;
+    std::optional<double> scale;
+    bool no_join = false;
 };
 
 // Each command takes only its own options; files may come before or after
@@ -81,7 +93,12 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     CLI::App* mesh = app.add_subcommand("mesh");
     mesh->add_option("--format", args->format);
     mesh->add_option("--unit-mm", args->unit_mm);
-    for (CLI::App* command : {render, svg, dxf, mesh}) {
+    CLI::App* import = app.add_subcommand("import");
+    import->add_option("--mode", args->mode);
+    import->add_flag("--fit", args->fit);
+    import->add_option("--scale", args->scale);
+    import->add_flag("--no-join", args->no_join);
+    for (CLI::App* command : {render, svg, dxf, mesh, import}) {
         command->add_option("-o,--output", args->output);
     }
     for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
@@ -106,9 +123,15 @@ std::string CommandProblem(const CLI::App& app, Arguments* args) {
 // Why the command cannot run with these arguments; empty when it can.
 std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* mesh_format) {
     const std::string& command = args.command;
-    if (args.files.empty()) return command + " needs a drawing file";
-    if (command == "render" || command == "svg" || command == "dxf" || command == "mesh") {
-        if (args.files.size() > 1) return command + " takes one drawing file";
+    if (args.files.empty()) {
+        return command + (command == "import" ? " needs a DXF file" : " needs a drawing file");
+    }
+    if (command == "render" || command == "svg" || command == "dxf" || command == "mesh" ||
+        command == "import") {
+        if (args.files.size() > 1) {
+            return command +
+                   (command == "import" ? " takes one DXF file" : " takes one drawing file");
+        }
         if (args.output.empty()) return command + " needs -o OUT";
     }
     if (command == "mesh") {
@@ -117,7 +140,13 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* me
         }
         return MeshFormatProblem(args.output, args.format, mesh_format);
     }
-    if (command == "render" && !CadModeForName(args.mode, mode)) {
+    if (command == "import") {
+        if (args.fit && args.scale) return "import takes --fit or --scale, not both";
+        if (args.scale && !(std::isfinite(*args.scale) && *args.scale > 0.0)) {
+            return "--scale needs a number of pixels above 0";
+        }
+    }
+    if ((command == "render" || command == "import") && !CadModeForName(args.mode, mode)) {
         return "unknown mode \"" + args.mode + "\" (vga, ega, cga or mcga)";
     }
     return "";
@@ -130,6 +159,14 @@ int Run(const Arguments& args, CadMode mode, MeshFormat mesh_format) {
     if (args.command == "dxf") return RunDxf(args.files.front(), args.output);
     if (args.command == "mesh") {
         return RunMesh(args.files.front(), args.output, mesh_format, args.unit_mm);
+    }
+    if (args.command == "import") {
+        ImportRequest request;
+        request.mode = mode;
+        request.fit = !args.scale.has_value();
+        request.scale = args.scale.value_or(1.0);
+        request.join = !args.no_join;
+        return RunImport(args.files.front(), args.output, request);
     }
     SvgOptions options;
     options.light = args.light;

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "cad_commands.h"
+#include "exchange/dxf_import.h"
+#include "exchange/dxf_reader.h"
 #include "exchange/dxf_writer.h"
 #include "exchange/mesh_writer.h"
 
@@ -89,4 +91,62 @@ int RunMesh(const std::string& file, const std::string& output, MeshFormat forma
         if (!WriteOutput(beside, mesh.files[i].bytes)) return kExitBadFile;
     }
     return WriteOutput(output, mesh.files.front().bytes) ? kExitOk : kExitBadFile;
+}
+
+int RunImport(const std::string& file, const std::string& output, const ImportRequest& request) {
+    std::string text, error;
+    if (!ReadWholeFile(file, &text, &error)) {
+        Report(file, error);
+        return kExitBadFile;
+    }
+    auto report_fault = [&](const DxfFault& fault) {
+        Report(file,
+               (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : "") + fault.reason);
+        return kExitBadFile;
+    };
+    DxfContent content;
+    DxfFault fault;
+    if (!ReadDxf(text, &content, &fault)) return report_fault(fault);
+
+    ProgramSession session(request.mode);
+    const ScreenLayout layout = session.Layout();
+    ImportOptions options;
+    options.maxx = layout.maxx;
+    options.maxy = layout.maxy;
+    options.work_left = layout.work_left;
+    options.work_top = layout.work_top;
+    options.work_right = layout.work_right;
+    options.work_bottom = layout.work_bottom;
+    options.fit = request.fit;
+    options.scale = request.scale;
+    options.join = request.join;
+    ImportOutcome outcome;
+    if (!ImportDxf(content, options, &outcome, &fault)) return report_fault(fault);
+
+    // What it cannot draw is said, never dropped unseen.
+    if (!outcome.not_drawn.empty()) {
+        std::string list;
+        for (const auto& [name, count] : outcome.not_drawn) {
+            list += (list.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+        }
+        Report(file, "not drawn, as the program has no such objects: " + list);
+    }
+    if (outcome.paper_space > 0) {
+        Report(file, "left out " + std::to_string(outcome.paper_space) +
+                         (outcome.paper_space == 1 ? " entity" : " entities") +
+                         " of the paper space; only the model space is drawn");
+    }
+    if (outcome.pieces > 0) {
+        Report(file, Objects(outcome.pieces) + " longer than " + std::to_string(kMaxObjectPoints) +
+                         " points cut into pieces that meet");
+    }
+
+    // The program itself must read back what is written.
+    const std::string bytes = EncodeDrawingFile(outcome.drawing);
+    CadScan scan = ScanDrawing(bytes);
+    if (scan.fault || !ProgramAgrees(output, scan, session.Load(bytes))) {
+        Report(output, "the drawing made is one the program does not read; nothing was written");
+        return kExitBadFile;
+    }
+    return WriteOutput(output, bytes) ? kExitOk : kExitBadFile;
 }

@@ -18,3 +18,13 @@ std::string MeshFormatProblem(const std::string& output, const std::string& form
 // unit_mm: millimetres per pixel. A .gltf's buffer is written beside it as
 // OUT.bin.
 int RunMesh(const std::string& file, const std::string& output, MeshFormat format, double unit_mm);
+
+struct ImportRequest {
+    CadMode mode = CadMode::kVga;
+    bool fit = true;  // else scale pixels a drawing unit
+    double scale = 1.0;
+    bool join = true;
+};
+
+// A DXF drawing as a drawing file for the given mode.
+int RunImport(const std::string& file, const std::string& output, const ImportRequest& request);
