@@ -15,6 +15,7 @@
 
 #include "cad/cad_runner.h"
 #include "exchange/spun_facets.h"
+#include "support/replay_runner.h"
 
 namespace {
 
@@ -186,6 +187,26 @@ TEST(KorvelCadMesh, UnitsFormatsAndTheGltfBuffer) {
         EXPECT_EQ(out.exit_code, 0);
         EXPECT_EQ(out.out, dir.Read("a.stl"));
     }
+}
+
+TEST(KorvelCadMesh, TheReadmesVaseBecomesAGltfSurface) {
+    // docs/examples/vase.replay makes VASE.CAD in the program; its 11-point
+    // profile, its foot on the axis, spun into 20 rings.
+    ScratchDirectory dir;
+    const std::string script = std::string(KORVEL_SOURCE_DIR) + "/docs/examples/vase.replay";
+    ASSERT_EQ(RunProcess({KORVEL_REPLAY, script}, dir.path(), dir.File("../replay-out.txt"),
+                         dir.File("../replay-err.txt")),
+              0);
+    const CadRun run = RunCad({"mesh", "VASE.CAD", "-o", "vase.gltf"}, dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(dir.File("vase.gltf"), aiProcess_Triangulate);
+    ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    const ReadMesh vase = Collect(scene, aiPrimitiveType_TRIANGLE, "object-1");
+    EXPECT_EQ(vase.positions, 20 * 10 + 1);
+    EXPECT_EQ(vase.triangles, 20 + 20 * 9 * 2);
+    EXPECT_GT(vase.volume, 0.0);
 }
 
 // ---- The facets themselves --------------------------------------------------

@@ -162,7 +162,14 @@ class Importer {
         if (!Flatten(scale_)) return Failed(fault);
         if (!MakeObjects()) return Failed(fault);
         if (outcome_->drawing.objects.empty()) {
-            fault_ = {0, "nothing the program can draw"};
+            std::string reason = "nothing the program can draw";
+            std::string list;
+            for (const auto& [name, count] : outcome_->not_drawn) {
+                list += (list.empty() ? "" : ", ") + std::to_string(count) + " " + name;
+            }
+            if (!list.empty()) reason += " (not drawn: " + list + ")";
+            if (outcome_->paper_space > 0) reason += "; the paper space is left out";
+            fault_ = {0, reason};
             return Failed(fault);
         }
         if (static_cast<int>(outcome_->drawing.objects.size()) > kMostObjects) {
