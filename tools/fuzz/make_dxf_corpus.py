@@ -90,6 +90,10 @@ SEEDS = {
                                93, 3, 10, 0, 20, 0, 10, 1, 20, 0, 10, 0, 20, 1),
                          group(0, "LEADER", 76, 2, 10, 0, 20, 0, 10, 1, 20, 1),
                          group(0, "LINE", 10, 0, 20, 0, 11, 1, 21, 1)),
+    # Angles of countless turns once kept the import turning for ever.
+    "huge_angles.dxf": dxf(group(0, "ARC", 10, 0, 20, 0, 40, 1, 50, "1e300", 51, "-1e300"),
+                           group(0, "ELLIPSE", 10, 0, 20, 0, 11, 10, 21, 5, 40, 0.3,
+                                 41, "-1e308", 42, "1e308")),
 }
 
 

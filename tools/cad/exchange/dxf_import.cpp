@@ -245,24 +245,29 @@ class Importer {
 
     bool Flatten(double pixels_per_unit) {
         paths_.clear();
-        long points = 0;
+        points_ = 0;
         for (const Instance& instance : instances) {
             const size_t before = paths_.size();
-            if (!FlattenShape(*instance.shape, instance.map,
+            if (!Spend(static_cast<long>(instance.shape->points.size()), *instance.shape) ||
+                !FlattenShape(*instance.shape, instance.map,
                               pixels_per_unit * instance.map.Stretch())) {
                 return false;
             }
             for (size_t i = before; i < paths_.size(); ++i) {
                 paths_[i].shape = instance.shape;
                 paths_[i].map = instance.map;
-                points += static_cast<long>(paths_[i].points.size());
-            }
-            if (points > kMostPoints) {
-                return Fail(instance.shape->line,
-                            "the drawing has more than " + std::to_string(kMostPoints) + " points");
             }
         }
         return true;
+    }
+
+    // Counts points before they are made, so no drawing can ask for more
+    // than a drawing could ever hold.
+    bool Spend(long points, const DxfShape& shape) {
+        points_ += points;
+        if (points_ <= kMostPoints) return true;
+        return Fail(shape.line,
+                    "the drawing makes more than " + std::to_string(kMostPoints) + " points");
     }
 
     void AddPath(Path::Kind kind, std::vector<Vec> points, const Affine& map, bool joinable) {
@@ -296,6 +301,7 @@ class Importer {
                 // the way the program goes on its screen (y downward), so the
                 // other way here.
                 const int sides = std::max(72, Segments(2.0 * kPi, shape.radius * px));
+                if (!Spend(sides, shape)) return false;
                 std::vector<Vec> points;
                 for (int i = 0; i < sides; ++i) {
                     const double a = -2.0 * kPi * (i + 1) / sides;
@@ -306,12 +312,15 @@ class Importer {
                 return true;
             }
             case DxfShape::kArc: {
-                double sweep = shape.end - shape.start;
-                while (sweep <= 0.0) sweep += 360.0;
-                while (sweep > 360.0) sweep -= 360.0;
-                const double from = shape.start * kPi / 180.0;
+                // Anticlockwise from start to end, less than a whole turn
+                // more; any angle, however many turns it counts, is one.
+                const double start = std::fmod(shape.start, 360.0);
+                double sweep = std::fmod(shape.end, 360.0) - start;
+                if (sweep <= 0.0) sweep += 360.0;
+                const double from = start * kPi / 180.0;
                 sweep *= kPi / 180.0;
                 const int segments = Segments(sweep, shape.radius * px);
+                if (!Spend(segments + 1, shape)) return false;
                 std::vector<Vec> points;
                 for (int i = 0; i <= segments; ++i) {
                     const double a = from + sweep * i / segments;
@@ -360,6 +369,7 @@ class Importer {
             const Vec center = Add(middle, Mul(left, offset));
             const double from = std::atan2(a.y - center.y, a.x - center.x);
             const int segments = Segments(angle, radius * px);
+            if (!Spend(segments, shape)) return false;
             for (int k = 1; k < segments; ++k) {
                 const double t = from + angle * k / segments;
                 points.push_back({center.x + radius * std::cos(t), center.y + radius * std::sin(t),
@@ -374,14 +384,15 @@ class Importer {
     bool Ellipse(const DxfShape& shape, const Affine& map, double px) {
         const Vec major = shape.major;
         const Vec minor = Mul(Cross(Unit(shape.extrusion), major), shape.ratio);
-        double sweep = shape.end - shape.start;
-        while (sweep <= 0.0) sweep += 2.0 * kPi;
-        while (sweep > 2.0 * kPi + 1e-12) sweep -= 2.0 * kPi;
+        const double start = std::fmod(shape.start, 2.0 * kPi);
+        double sweep = std::fmod(shape.end, 2.0 * kPi) - start;
+        if (sweep <= 1e-12) sweep += 2.0 * kPi;
         const bool whole = std::fabs(sweep - 2.0 * kPi) < 1e-9;
         const int segments = std::max(whole ? 72 : 1, Segments(sweep, Length(major) * px));
+        if (!Spend(segments + 1, shape)) return false;
         std::vector<Vec> points;
         for (int i = 0; i <= segments - (whole ? 1 : 0); ++i) {
-            const double t = shape.start + sweep * i / segments;
+            const double t = start + sweep * i / segments;
             points.push_back(
                 Add(shape.center, Add(Mul(major, std::cos(t)), Mul(minor, std::sin(t)))));
         }
@@ -436,8 +447,10 @@ class Importer {
                 const Vec& p1 = f[i];
                 const Vec& p2 = f[i + 1];
                 const Vec& p3 = f[std::min(i + 2, f.size() - 1)];
-                const int steps =
-                    std::clamp(static_cast<int>(std::ceil(Length(Sub(p2, p1)) * px / 3.0)), 8, 256);
+                const int steps = std::min(
+                    std::clamp(static_cast<int>(std::ceil(Length(Sub(p2, p1)) * px / 3.0)), 8, 256),
+                    std::max(1, kMostSegments / static_cast<int>(f.size())));
+                if (!Spend(steps, shape)) return false;
                 for (int k = 0; k < steps; ++k) {
                     const double t = static_cast<double>(k) / steps, t2 = t * t, t3 = t2 * t;
                     const Vec a = Mul(p1, 2.0);
@@ -481,7 +494,10 @@ class Importer {
                 const double u0 = knots[span], u1 = knots[span + 1];
                 if (!(u1 > u0)) continue;
                 const double length = PolygonLength(controls, span - degree, span) * px;
-                const int steps = std::clamp(static_cast<int>(std::ceil(length / 3.0)), 8, 256);
+                const int steps =
+                    std::min(std::clamp(static_cast<int>(std::ceil(length / 3.0)), 8, 256),
+                             std::max(1, kMostSegments / count));
+                if (!Spend(steps, shape)) return false;
                 for (int k = 0; k < steps; ++k) {
                     points.push_back(SplineAt(controls, weights, knots, degree, span,
                                               u0 + (u1 - u0) * k / steps));
@@ -734,6 +750,7 @@ class Importer {
     DxfFault fault_;
     std::vector<Instance> instances;
     long instances_ = 0;
+    long points_ = 0;
     std::vector<Path> paths_;
     double scale_ = 1.0, offset_x_ = 0.0, offset_y_ = 0.0;
     int chain_pieces_ = 0;
