@@ -5,6 +5,7 @@ Small hand-made DXF files, one or two kinds of entity each, so the fuzzer
 starts from inputs that reach every part of the reader and the import:
 bulges, meshes, splines, blocks inside blocks, extended data, the paper
 space, entities the program cannot draw.
+Inputs that fuzzing found wanting are kept beside them as found_*.dxf.
 """
 import os
 

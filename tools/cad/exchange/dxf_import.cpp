@@ -115,14 +115,20 @@ Affine ObjectSystem(const Vec& extrusion) {
     return a;
 }
 
+// A count worked out in floating point, held between lo and hi; coordinates
+// near the largest double can make it infinite or not a number.
+int Count(double value, int lo, int hi) {
+    if (std::isnan(value)) return lo;
+    return static_cast<int>(std::clamp(value, static_cast<double>(lo), static_cast<double>(hi)));
+}
+
 // Segments for a curve turning through sweep radians at radius_px pixels:
 // the program's 5-degree step, or finer where that strays half a pixel.
 int Segments(double sweep, double radius_px) {
     double step = kProgramStep;
     if (radius_px > kHalfPixel)
         step = std::min(step, 2.0 * std::acos(1.0 - kHalfPixel / radius_px));
-    const double count = std::ceil(std::fabs(sweep) / step - 1e-9);
-    return static_cast<int>(std::clamp(count, 1.0, static_cast<double>(kMostSegments)));
+    return Count(std::ceil(std::fabs(sweep) / step - 1e-9), 1, kMostSegments);
 }
 
 struct Path {
@@ -229,6 +235,13 @@ class Importer {
                 Scaling(shape.scale).Then(Translation(Mul(block->second.base, -1.0)));
             for (int row = 0; row < shape.rows; ++row) {
                 for (int column = 0; column < shape.columns; ++column) {
+                    // Arrays of empty blocks draw nothing and still take time.
+                    if (++instances_ > kMostInstances) {
+                        return Fail(shape.line,
+                                    "the drawing, its blocks drawn where they are "
+                                    "inserted, has more than " +
+                                        std::to_string(kMostInstances) + " entities");
+                    }
                     const Affine cell =
                         Translation({column * shape.column_spacing, row * shape.row_spacing, 0.0});
                     if (!Expand(block->second.shapes, map.Then(place).Then(cell).Then(size),
@@ -447,9 +460,8 @@ class Importer {
                 const Vec& p1 = f[i];
                 const Vec& p2 = f[i + 1];
                 const Vec& p3 = f[std::min(i + 2, f.size() - 1)];
-                const int steps = std::min(
-                    std::clamp(static_cast<int>(std::ceil(Length(Sub(p2, p1)) * px / 3.0)), 8, 256),
-                    std::max(1, kMostSegments / static_cast<int>(f.size())));
+                const int steps = std::min(Count(std::ceil(Length(Sub(p2, p1)) * px / 3.0), 8, 256),
+                                           std::max(1, kMostSegments / static_cast<int>(f.size())));
                 if (!Spend(steps, shape)) return false;
                 for (int k = 0; k < steps; ++k) {
                     const double t = static_cast<double>(k) / steps, t2 = t * t, t3 = t2 * t;
@@ -494,9 +506,8 @@ class Importer {
                 const double u0 = knots[span], u1 = knots[span + 1];
                 if (!(u1 > u0)) continue;
                 const double length = PolygonLength(controls, span - degree, span) * px;
-                const int steps =
-                    std::min(std::clamp(static_cast<int>(std::ceil(length / 3.0)), 8, 256),
-                             std::max(1, kMostSegments / count));
+                const int steps = std::min(Count(std::ceil(length / 3.0), 8, 256),
+                                           std::max(1, kMostSegments / count));
                 if (!Spend(steps, shape)) return false;
                 for (int k = 0; k < steps; ++k) {
                     points.push_back(SplineAt(controls, weights, knots, degree, span,
