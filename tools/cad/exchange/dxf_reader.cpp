@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string_view>
 
@@ -17,6 +18,7 @@ constexpr long kMostDeclared = 1000000;
 constexpr long kMostArray = 1000;       // columns or rows of an INSERT
 constexpr size_t kLongestValue = 1023;  // dxflib's lines are at most this long
 constexpr int kMostSplineDegree = 25;
+constexpr const char* kNulByte = "a NUL byte, which no ASCII DXF holds";
 
 // ---- Groups ------------------------------------------------------------------
 
@@ -111,6 +113,9 @@ class GroupReader {
         std::string_view code_line;
         if (!Line(&code_line)) return false;
         group->line = line_;
+        // dxflib reads lines as C strings, so a NUL would end a word for it
+        // where it does not for the checks here.
+        if (code_line.find('\0') != std::string_view::npos) return Fail(fault, kNulByte);
         const std::string_view code_text = Trimmed(code_line);
         long long code = 0;
         const auto result =
@@ -128,6 +133,7 @@ class GroupReader {
             return Fail(fault, "the file ends after group code " + std::to_string(code) +
                                    " without its value");
         }
+        if (group->value.find('\0') != std::string_view::npos) return Fail(fault, kNulByte);
         if (group->value.size() > kLongestValue) {
             return Fail(fault, "a value of " + std::to_string(group->value.size()) +
                                    " characters; DXF values are at most " +
@@ -152,7 +158,7 @@ class GroupReader {
         const size_t end = text_.find('\n', pos_);
         const size_t stop = end == std::string::npos ? text_.size() : end;
         std::string_view found(text_.data() + pos_, stop - pos_);
-        if (!found.empty() && found.back() == '\r') found.remove_suffix(1);
+        while (!found.empty() && found.back() == '\r') found.remove_suffix(1);
         pos_ = end == std::string::npos ? text_.size() : end + 1;
         ++line_;
         *line = found;
@@ -816,6 +822,11 @@ bool ReadDxf(const std::string& text, DxfContent* content, DxfFault* fault) {
         *fault = {1, "a binary DXF; save the drawing as an ASCII DXF"};
         return false;
     }
-    DxfFeed feed(text, content);
-    return feed.Run(fault);
+    try {
+        DxfFeed feed(text, content);
+        return feed.Run(fault);
+    } catch (const std::bad_alloc&) {
+        *fault = {0, "not enough memory to read the drawing"};
+        return false;
+    }
 }
