@@ -566,8 +566,12 @@ class Importer {
         const double x = scale_ * p.x + offset_x_;
         const double y = offset_y_ - scale_ * p.y;
         const double z = scale_ * p.z;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+            // Near the largest double, the sums of fitting overflow.
+            return Fail(shape.line, shape.name + " has coordinates too large to be drawn");
+        }
         const double far = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
-        if (!(far <= kFarthest)) {
+        if (far > kFarthest) {
             std::ostringstream text;
             text << shape.name << " reaches " << far << " pixels from the screen's corner at "
                  << scale_ << " pixels a unit; --fit or a smaller --scale brings it in";
