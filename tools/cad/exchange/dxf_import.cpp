@@ -157,7 +157,9 @@ class Importer {
         if (options_.fit) {
             // Curves are cut finely only once the scale is known, which the
             // drawing's extent gives: the program's step serves to find it.
+            measuring_ = true;
             if (!Flatten(0.0)) return Failed(fault);
+            measuring_ = false;
             Fit();
         } else {
             scale_ = options_.scale;
@@ -283,7 +285,22 @@ class Importer {
                     "the drawing makes more than " + std::to_string(kMostPoints) + " points");
     }
 
-    void AddPath(Path::Kind kind, std::vector<Vec> points, const Affine& map, bool joinable) {
+    void AddPath(Path::Kind kind, const std::vector<Vec>& points, const Affine& map,
+                 bool joinable) {
+        if (measuring_) {
+            for (const Vec& point : points) {
+                const Vec p = map.Apply(point);
+                if (!extent_.any) {
+                    extent_ = {p.x, p.x, p.y, p.y, true};
+                    continue;
+                }
+                extent_.lo_x = std::min(extent_.lo_x, p.x),
+                extent_.hi_x = std::max(extent_.hi_x, p.x);
+                extent_.lo_y = std::min(extent_.lo_y, p.y),
+                extent_.hi_y = std::max(extent_.hi_y, p.y);
+            }
+            return;
+        }
         Path path;
         path.kind = kind;
         path.points.reserve(points.size());
@@ -304,6 +321,7 @@ class Importer {
                 return Polyline(shape, map, px);
             case DxfShape::kMesh: {
                 AddPath(Path::kMesh, shape.points, map, false);
+                if (measuring_) return true;
                 Path& mesh = paths_.back();
                 mesh.m = shape.m, mesh.n = shape.n;
                 mesh.closed_m = shape.closed_m, mesh.closed_n = shape.closed_n;
@@ -535,18 +553,8 @@ class Importer {
     // ---- Onto the screen ----------------------------------------------------
 
     void Fit() {
-        double lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;
-        bool any = false;
-        for (const Path& path : paths_) {
-            for (const Vec& p : path.points) {
-                if (!any) {
-                    lo_x = hi_x = p.x, lo_y = hi_y = p.y;
-                    any = true;
-                }
-                lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
-                lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
-            }
-        }
+        const double lo_x = extent_.lo_x, hi_x = extent_.hi_x;
+        const double lo_y = extent_.lo_y, hi_y = extent_.hi_y;
         const double width = options_.work_right - options_.work_left - 2.0 * kFitMargin;
         const double height = options_.work_bottom - options_.work_top - 2.0 * kFitMargin;
         const double dx = hi_x - lo_x, dy = hi_y - lo_y;
@@ -766,6 +774,12 @@ class Importer {
     std::vector<Instance> instances;
     long instances_ = 0;
     long points_ = 0;
+    // The first pass of --fit only measures the drawing.
+    bool measuring_ = false;
+    struct {
+        double lo_x = 0.0, hi_x = 0.0, lo_y = 0.0, hi_y = 0.0;
+        bool any = false;
+    } extent_;
     std::vector<Path> paths_;
     double scale_ = 1.0, offset_x_ = 0.0, offset_y_ = 0.0;
     int chain_pieces_ = 0;
