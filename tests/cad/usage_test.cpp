@@ -13,7 +13,8 @@ TEST(KorvelCadUsage, HelpNamesEveryCommandAndTheExitStatuses) {
         const CadRun run = RunCad(args, dir.path());
         ASSERT_EQ(run.exit_code, 0) << args[0] << run.err;
         for (const char* word :
-             {"info", "check", "render", "svg", "--json", "--mode", "--light", "exit status"}) {
+             {"info", "check", "render", "svg", "dxf", "mesh", "import", "--json", "--mode",
+              "--light", "--unit-mm", "--scale", "exit status"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
         EXPECT_EQ(run.err, "");
@@ -40,6 +41,17 @@ TEST(KorvelCadUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"render", "A.CAD", "-o", "x.png", "--mode=herc"}, "unknown mode \"herc\""},
         {{"svg", "A.CAD", "--mode", "ega", "-o", "x.svg"}, "svg has no option --mode"},
         {{"svg", "-o", "x.svg"}, "needs a drawing file"},
+        {{"dxf", "A.CAD"}, "needs -o OUT"},
+        {{"mesh", "A.CAD", "-o", "x.vrml"}, "cannot tell the mesh format of \"x.vrml\""},
+        {{"mesh", "A.CAD", "-o", "-"}, "mesh to standard output needs --format"},
+        {{"mesh", "A.CAD", "-o", "-", "--format", "gltf"}, "write .glb to standard output"},
+        {{"mesh", "A.CAD", "-o", "x.obj", "--format", "3ds"}, "unknown mesh format \"3ds\""},
+        {{"mesh", "A.CAD", "-o", "x.obj", "--unit-mm", "0"}, "--unit-mm needs a number"},
+        {{"import", "-o", "x.CAD"}, "import needs a DXF file"},
+        {{"import", "a.dxf", "-o", "x.CAD", "--fit", "--scale", "2"}, "--fit or --scale, not both"},
+        {{"import", "a.dxf", "-o", "x.CAD", "--scale", "-1"}, "--scale needs a number"},
+        {{"import", "a.dxf", "-o", "x.CAD", "--mode", "herc"}, "unknown mode \"herc\""},
+        {{"import", "a.dxf", "-o", "x.CAD", "--light"}, "import has no option --light"},
     };
     for (const Case& c : cases) {
         const CadRun run = RunCad(c.args, dir.path());

@@ -11,13 +11,11 @@
 #include "info.h"
 #include "platform/screenshot.h"
 
-namespace {
-
 void Report(const std::string& file, const std::string& message) {
     std::fprintf(stderr, "korvel-cad: %s: %s\n", file.c_str(), message.c_str());
 }
 
-void ReportFault(const std::string& file, const CadFault& fault) {
+static void ReportFault(const std::string& file, const CadFault& fault) {
     Report(file, "byte " + std::to_string(fault.offset) + ": " + fault.reason);
 }
 
@@ -60,7 +58,7 @@ bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan
 
 // The mode whose screen the file was saved on, so the program loads it
 // without stretching; VGA for any other screen.
-CadMode NativeMode(const CadScan& scan) {
+static CadMode NativeMode(const CadScan& scan) {
     if (scan.file_maxx == 639 && scan.file_maxy == 349) return CadMode::kEga;
     if (scan.file_maxx == 639 && scan.file_maxy == 199) return CadMode::kCga;
     return CadMode::kVga;
@@ -117,8 +115,6 @@ bool WriteOutput(const std::string& path, const std::string& bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 int RunInfo(const std::vector<std::string>& files, bool json) {
     int status = kExitOk;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_scan.h"
 #include "program_session.h"
 #include "svg_writer.h"
 
@@ -17,3 +18,17 @@ int RunInfo(const std::vector<std::string>& files, bool json);
 int RunCheck(const std::vector<std::string>& files);
 int RunRender(const std::string& file, const std::string& output, CadMode mode);
 int RunSvg(const std::string& file, const std::string& output, const SvgOptions& options);
+
+// Shared by the commands. Problems are reported on standard error as
+// "korvel-cad: FILE: message".
+void Report(const std::string& file, const std::string& message);
+// False with the reason when the file cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// Reads and scans a drawing; false (reported) when it cannot be read or is damaged.
+bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan);
+// What the program's reader made of a file the scan accepted; false (reported)
+// when they disagree.
+bool ProgramAgrees(const std::string& path, const CadScan& scan, const LoadOutcome& outcome);
+// Writes beside the target first, so a failure never leaves half a file in
+// place of a good one. "-" is standard output. False (reported) on failure.
+bool WriteOutput(const std::string& path, const std::string& bytes);

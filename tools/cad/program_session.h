@@ -23,6 +23,12 @@ struct LoadOutcome {
     std::string status_error;  // the status-line message the reader showed, if any
 };
 
+// The mode's screen and its work area, edges included.
+struct ScreenLayout {
+    int maxx = 0, maxy = 0;
+    int work_left = 0, work_top = 0, work_right = 0, work_bottom = 0;
+};
+
 class ProgramSession {
   public:
     explicit ProgramSession(CadMode mode);
@@ -36,6 +42,7 @@ class ProgramSession {
     // The work area, (4, 18) to (largest x - 4, status line top - 12), in the
     // mode's palette.
     RgbPicture WorkArea() const;
+    ScreenLayout Layout() const;
 
   private:
     bool StartScreen(CadMode mode);
