@@ -10,6 +10,10 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev n
           poppler-utils
           libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth xdotool
+          # the installed files' checks: manuals, menu entry, AppStream data, the package
+          man-db desktop-file-utils appstream dpkg-dev
+          # korvel-cad's DXF and mesh exchange, and the independent readers its tests use
+          libdxflib-dev libassimp-dev python3-ezdxf assimp-utils
           # the web page: its build, and the browser its test drives
           emscripten chromium)
 # Node.js runs the web page's test; a machine that already has one keeps it.

@@ -10,13 +10,18 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The web page: built with emscripten, then driven in Debian's Chromium by
-# playwright-core, which needs Node.js 20 or later.
+# playwright-core (pinned to a release that runs on Debian 12's Node.js 18).
+# Without Node.js the test cannot run: outside CI that is said and passed
+# over; in CI (CI=true) it fails the run, since a skipped test proves nothing.
 node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
-if [ "$node_major" -ge 20 ]; then
+if [ "$node_major" -ge 18 ]; then
   ./scripts/web-build.sh build-web
   (cd tests/web && npm ci --no-audit --no-fund && node --test)
+elif [ "${CI:-}" = true ]; then
+  echo "The web page's test needs Node.js 18 or later (found: ${node_major}); run scripts/setup.sh" >&2
+  exit 1
 else
-  echo "Skipping the web page's test: it needs Node.js 20 or later (found: ${node_major})" >&2
+  echo "Skipping the web page's test: it needs Node.js 18 or later (found: ${node_major})" >&2
 fi
 
 # Any sanitizer report fails the run, also one from a process a test starts

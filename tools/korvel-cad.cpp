@@ -2,11 +2,14 @@
 // they are damaged, a picture of them as the program shows them, and an SVG
 // for today's tools. It uses the program's own reader and renderer.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cad/cad_commands.h"
+#include "cad/exchange_commands.h"
 #include "platform/command_line.h"
 
 namespace {
@@ -20,6 +23,10 @@ constexpr const char* kUsage =
     "                  [--light|--dark] [--no-clip] [--hidden]\n"
     "       korvel-cad animate FILE -o OUT.gif [--mode vga|ega|cga|mcga] [--hidden]\n"
     "                  [--cycles N]\n"
+    "       korvel-cad dxf FILE -o OUT.dxf\n"
+    "       korvel-cad mesh FILE -o OUT.obj|.stl|.ply|.gltf|.glb [--unit-mm X] [--format F]\n"
+    "       korvel-cad import IN.dxf -o OUT.CAD [--mode vga|ega|cga|mcga] [--fit | --scale S]\n"
+    "                  [--no-join]\n"
     "       korvel-cad --help | korvel-cad COMMAND --help | korvel-cad --version\n";
 
 constexpr const char* kHelp =
@@ -46,9 +53,20 @@ constexpr const char* kHelp =
     "                   --mode given: every object with a previous version flipping\n"
     "                   between it and its current one, a frame for each of the\n"
     "                   program's 50 ms phases, --cycles N times back and forth (1)\n"
+    "  dxf FILE         a DXF for CAD programs in the pixels of the screen FILE was\n"
+    "                   saved on, y upward: lines, polylines, points, and spun\n"
+    "                   objects as polygon meshes, one layer per kind\n"
+    "  mesh FILE        a 3-D mesh: spun objects as surfaces, other objects as lines\n"
+    "                   and points where the format has them (OBJ, glTF); one pixel\n"
+    "                   is --unit-mm millimetres (1); --format when -o is -\n"
+    "  import IN.dxf    a drawing file from a DXF: lines, polylines, circles, arcs,\n"
+    "                   ellipses, splines, points and blocks, fitted into the work\n"
+    "                   area of --mode (vga) keeping its proportions, or --scale S\n"
+    "                   pixels a unit; lines that meet are joined unless --no-join;\n"
+    "                   what the program cannot draw is listed on standard error\n"
     "\n"
     "options:\n"
-    "  -o, --output OUT   where render, svg, pdf and animate write; - is standard output\n"
+    "  -o, --output OUT   where a command writes; - is standard output\n"
     "  --hidden           render, svg, pdf, animate: lines hidden behind spun surfaces\n"
     "                     and closed polygons are removed (the view looks along z)\n"
     "  --                 ends the options (for file names starting with -)\n"
@@ -73,6 +91,11 @@ struct Arguments {
     bool landscape = false;
     bool dark = false;
     std::string cycles = "1";
+    std::string format;
+    double unit_mm = 1.0;
+    bool fit = false;
+    std::optional<double> scale;
+    bool no_join = false;
 };
 
 // More cycles than anyone watches; each is two frames of the whole work area.
@@ -114,8 +137,18 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     animate->add_option("--mode", args->mode);
     animate->add_flag("--hidden", args->hidden);
     animate->add_option("--cycles", args->cycles);
-    for (CLI::App* command : {render, svg, pdf, animate})
+    CLI::App* dxf = app.add_subcommand("dxf");
+    CLI::App* mesh = app.add_subcommand("mesh");
+    mesh->add_option("--format", args->format);
+    mesh->add_option("--unit-mm", args->unit_mm);
+    CLI::App* import = app.add_subcommand("import");
+    import->add_option("--mode", args->mode);
+    import->add_flag("--fit", args->fit);
+    import->add_option("--scale", args->scale);
+    import->add_flag("--no-join", args->no_join);
+    for (CLI::App* command : {render, svg, pdf, animate, dxf, mesh, import}) {
         command->add_option("-o,--output", args->output);
+    }
     for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
 }
 
@@ -136,18 +169,17 @@ std::string CommandProblem(const CLI::App& app, Arguments* args) {
 }
 
 // Why the command cannot run with these arguments; empty when it can.
-std::string ArgumentProblem(const Arguments& args, CadMode* mode) {
+std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* mesh_format) {
     const std::string& command = args.command;
-    if (args.files.empty()) return command + " needs a drawing file";
-    const bool one_file = command == "render" || command == "svg" || command == "animate";
-    if (one_file && args.files.size() > 1) return command + " takes one drawing file";
-    if ((one_file || command == "pdf") && args.output.empty()) return command + " needs -o OUT";
-    if (command == "animate") {
-        int cycles = 0;
-        if (!ParseCycles(args.cycles, &cycles)) {
-            return "--cycles needs a whole number from 1 to " + std::to_string(kMostCycles);
-        }
+    if (args.files.empty()) {
+        return command + (command == "import" ? " needs a DXF file" : " needs a drawing file");
     }
+    const bool one_file = command == "render" || command == "svg" || command == "animate" ||
+                          command == "dxf" || command == "mesh" || command == "import";
+    if (one_file && args.files.size() > 1) {
+        return command + (command == "import" ? " takes one DXF file" : " takes one drawing file");
+    }
+    if ((one_file || command == "pdf") && args.output.empty()) return command + " needs -o OUT";
     if (command == "pdf") {
         Paper paper;
         if (!PaperForName(args.paper, &paper)) {
@@ -156,13 +188,32 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode) {
         if (args.portrait && args.landscape) return "pdf takes --portrait or --landscape, not both";
         if (args.light && args.dark) return "pdf takes --light or --dark, not both";
     }
-    if ((command == "render" || command == "animate") && !CadModeForName(args.mode, mode)) {
+    if (command == "animate") {
+        int cycles = 0;
+        if (!ParseCycles(args.cycles, &cycles)) {
+            return "--cycles needs a whole number from 1 to " + std::to_string(kMostCycles);
+        }
+    }
+    if (command == "mesh") {
+        if (!(args.unit_mm > 0.0 && args.unit_mm < 1e6)) {
+            return "--unit-mm needs a number of millimetres above 0";
+        }
+        return MeshFormatProblem(args.output, args.format, mesh_format);
+    }
+    if (command == "import") {
+        if (args.fit && args.scale) return "import takes --fit or --scale, not both";
+        if (args.scale && !(std::isfinite(*args.scale) && *args.scale > 0.0)) {
+            return "--scale needs a number of pixels above 0";
+        }
+    }
+    if ((command == "render" || command == "animate" || command == "import") &&
+        !CadModeForName(args.mode, mode)) {
         return "unknown mode \"" + args.mode + "\" (vga, ega, cga or mcga)";
     }
     return "";
 }
 
-int Run(const Arguments& args, CadMode mode) {
+int Run(const Arguments& args, CadMode mode, MeshFormat mesh_format) {
     if (args.command == "info") return RunInfo(args.files, args.json);
     if (args.command == "check") return RunCheck(args.files);
     if (args.command == "render")
@@ -184,6 +235,18 @@ int Run(const Arguments& args, CadMode mode) {
         options.creator = std::string("korvel-cad ") + KORVEL_VERSION;
         return RunPdf(args.files, args.output, options);
     }
+    if (args.command == "dxf") return RunDxf(args.files.front(), args.output);
+    if (args.command == "mesh") {
+        return RunMesh(args.files.front(), args.output, mesh_format, args.unit_mm);
+    }
+    if (args.command == "import") {
+        ImportRequest request;
+        request.mode = mode;
+        request.fit = !args.scale.has_value();
+        request.scale = args.scale.value_or(1.0);
+        request.join = !args.no_join;
+        return RunImport(args.files.front(), args.output, request);
+    }
     SvgOptions options;
     options.light = args.light;
     options.clip = !args.no_clip;
@@ -202,7 +265,8 @@ int main(int argc, char** argv) {
     if (!problem.empty()) return command_line.UsageError(problem);
     if (args.command == "help") return command_line.PrintHelp();
     CadMode mode = CadMode::kVga;
-    problem = ArgumentProblem(args, &mode);
+    MeshFormat mesh_format = MeshFormat::kObj;
+    problem = ArgumentProblem(args, &mode, &mesh_format);
     if (!problem.empty()) return command_line.UsageError(problem);
-    return Run(args, mode);
+    return Run(args, mode, mesh_format);
 }

@@ -131,9 +131,12 @@ void RunCreateEntry(SYSINFO_TYPE* si, int entry) {
 
 const char* const createLimitMsg = kCreateLimitText.text;
 
-void ReportCreateLimit(SYSINFO_TYPE* si) {
+void ReportCreateLimit(SYSINFO_TYPE* si, const char* resume_prompt) {
     StatusLine(createLimitMsg, si->ErrorColor);
     AudioError();
+    if (resume_prompt == nullptr) return;
+    MessagePause();
+    StatusLine(resume_prompt, si->MenuColor);
 }
 
 bool AppendCreatePoint(CREATE_POINTS_TYPE* buf, VIEW_COORD_TYPE pt) {

@@ -22,8 +22,10 @@ void createBoxOrRect(SYSINFO_TYPE* si, int box_flag);
 // Shown when a polygon, point group or paint stroke has taken kMaxObjectPoints
 // points and the object is made from them.
 extern const char* const createLimitMsg;
-// Puts createLimitMsg on the status line in the error colour, with the error tone.
-void ReportCreateLimit(SYSINFO_TYPE* si);
+// Puts createLimitMsg on the status line in the error colour, with the error
+// tone. A command that goes on passes its prompt, which comes back after a
+// moment, so the next click is not taken as an answer to the message.
+void ReportCreateLimit(SYSINFO_TYPE* si, const char* resume_prompt = nullptr);
 
 // A command's point buffer: a heap block grown by exactly one point at a time.
 struct CREATE_POINTS_TYPE {

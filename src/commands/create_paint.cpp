@@ -33,6 +33,8 @@ int ThinningRate(int choice) {
     return 0;
 }
 
+constexpr const char* kPaintPrompt = "LEFT-to toggle brush on/off. RIGHT- done.";
+
 enum STROKE_END {
     STROKE_LEFT,       // the brush was switched off: make the object
     STROKE_RIGHT,      // wipe the stroke, brush off
@@ -121,7 +123,7 @@ int ThinPaintStroke(VIEW_COORD_TYPE* pts, int count, int t) {
 void createPaint(SYSINFO_TYPE* si) {
     int thinner =
         ThinningRate(VertMenu(MENU_CREATE, createPaintThin.items, createPaintThin.selects, 1));
-    StatusLine("LEFT-to toggle brush on/off. RIGHT- done.", si->MenuColor);
+    StatusLine(kPaintPrompt, si->MenuColor);
     Lsetwritemode(0);
     setcolor(si->ObjectColor);
 
@@ -144,7 +146,7 @@ void createPaint(SYSINFO_TYPE* si) {
         }
         // A stroke cut short by its size or by memory keeps what was painted.
         if (!FinishStroke(si, &buf, thinner)) break;
-        if (end == STROKE_FULL) ReportCreateLimit(si);
+        if (end == STROKE_FULL) ReportCreateLimit(si, kPaintPrompt);
     }
     ReleaseCreatePoints(&buf);
     ClearStatusLine();

@@ -6,6 +6,7 @@
 
 #include "commands/guards.h"
 #include "engine/objops.h"
+#include "platform/bgi.h"
 #include "platform/cp437.h"
 #include "shell/drawing.h"
 #include "shell/objlist.h"
@@ -74,9 +75,12 @@ void ChooseMenuSpeed(SYSINFO_TYPE*) {
 }
 
 // A picked object is shown in the selection colour, or framed when that colour
-// would not stand out; calling it again takes the mark away.
+// would not stand out; calling it again takes the mark away. The colours are
+// compared as the screen shows them: on a two-colour screen different numbers
+// can be the same colour.
 void MarkPicked(SYSINFO_TYPE* si, OBJECT_TYPE* ob, bool on) {
-    if (si->ObjectSelectColor != si->ObjectColor) {
+    const int shown = getmaxcolor();
+    if ((si->ObjectSelectColor & shown) != (si->ObjectColor & shown)) {
         DrawObject(ob, on ? si->ObjectSelectColor : si->ObjectColor);
     } else {
         FrameObject(ob, 1);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/bgi.h"
 #include "platform/heap.h"
@@ -163,6 +164,57 @@ void BuildSpinStep(MATRIX3D_TYPE* c, float degree_step, VIEW_COORD_TYPE axis1,
     Mult3d(c, &b, c);
 }
 
+bool IsFinite(const VECTOR3D_TYPE& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.h);
+}
+
+// Whether every point the transformation makes of ob is a number: a huge
+// coordinate scaled or turned can overflow, and a version holding infinities
+// could be neither drawn sensibly nor saved in a file the program reads back.
+bool StaysFinite(const MATRIX3D_TYPE* xfrm, const OBJECT_TYPE* ob) {
+    VECTOR3D_TYPE moved;
+    for (int i = 0; i < ob->NumPts; ++i) {
+        VectMatMult3d(&ob->vPts[i], xfrm, &moved);
+        if (!IsFinite(moved)) return false;
+    }
+    if (ob->Ident != SPIN3D_OBJECT) return true;
+    for (const VECTOR3D_TYPE& end : ob->vAxis) {
+        VectMatMult3d(&end, xfrm, &moved);
+        if (!IsFinite(moved)) return false;
+    }
+    return true;
+}
+
+// Whether every ring of a spin stays finite, turned step by step as the spin
+// turns them.
+bool SpinStaysFinite(const OBJECT_TYPE* profile, const MATRIX3D_TYPE* step, int rings) {
+    std::vector<VECTOR3D_TYPE> ring(profile->vPts, profile->vPts + profile->NumPts);
+    for (int r = 1; r < rings; ++r) {
+        for (VECTOR3D_TYPE& point : ring) {
+            VECTOR3D_TYPE turned;
+            VectMatMult3d(&point, step, &turned);
+            if (!IsFinite(turned)) return false;
+            point = turned;
+        }
+    }
+    return true;
+}
+
+// The slot's object transformed into a new version made by operation, the
+// old one kept as its history; refused, with the object unchanged, when the
+// result would not be finite.
+bool TransformIntoNewVersion(OBJECT_TYPE** obPtr, const MATRIX3D_TYPE* xfrm, int operation) {
+    OBJECT_TYPE* old = *obPtr;
+    if (old == nullptr) return false;
+    if (!StaysFinite(xfrm, old)) {
+        Report(REPORT_NOT_FINITE);
+        return false;
+    }
+    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, operation)) return false;
+    ApplyTransform(xfrm, old, *obPtr);
+    return true;
+}
+
 }  // namespace
 
 void ResetEngine() {
@@ -263,35 +315,26 @@ bool CopyObject(OBJECT_TYPE* oldPtr, OBJECT_TYPE** newPtr, float tx, float ty, f
 }
 
 bool TranslateObject(OBJECT_TYPE** obPtr, float tx, float ty, float tz) {
-    OBJECT_TYPE* old = *obPtr;
-    if (old == nullptr) return false;
-    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, OP_TRANSLATE)) return false;
     MATRIX3D_TYPE m;
     TranslateMat3d(&m, tx, ty, tz);
-    ApplyTransform(&m, old, *obPtr);
-    return true;
+    return TransformIntoNewVersion(obPtr, &m, OP_TRANSLATE);
 }
 
 bool ScaleObject(OBJECT_TYPE** obPtr, float xscale, float yscale, float zscale) {
-    OBJECT_TYPE* old = *obPtr;
-    if (old == nullptr) return false;
-    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, OP_SCALE)) return false;
-    const VECTOR3D_TYPE c = old->vCenter;
+    if (*obPtr == nullptr) return false;
+    const VECTOR3D_TYPE c = (*obPtr)->vCenter;
     MATRIX3D_TYPE t, k;
     TranslateMat3d(&t, -c.x, -c.y, -c.z);
     ScaleDifferentialMat3d(&k, xscale, yscale, zscale);
     Mult3d(&t, &k, &k);
     TranslateMat3d(&t, c.x, c.y, c.z);
     Mult3d(&k, &t, &k);
-    ApplyTransform(&k, old, *obPtr);
-    return true;
+    return TransformIntoNewVersion(obPtr, &k, OP_SCALE);
 }
 
 bool RotateObject(OBJECT_TYPE** obPtr, int axis_op, float centerx, float centery, float centerz,
                   float degrees) {
-    OBJECT_TYPE* old = *obPtr;
-    if (old == nullptr) return false;
-    if (!CreateObject(obPtr, old->Ident, old->NumPts, old->PtsPerSide, axis_op)) return false;
+    if (*obPtr == nullptr) return false;
     // y grows downward on the screen, so the angle is negated to turn a positive
     // angle counter-clockwise as the user sees it.
     float r = Radians(degrees);
@@ -314,8 +357,7 @@ bool RotateObject(OBJECT_TYPE** obPtr, int axis_op, float centerx, float centery
     }
     Mult3d(&a, &rot, &rot);
     Mult3d(&rot, &b, &rot);
-    ApplyTransform(&rot, (*obPtr)->Undo, *obPtr);
-    return true;
+    return TransformIntoNewVersion(obPtr, &rot, axis_op);
 }
 
 void ApplyTransform(const MATRIX3D_TYPE* xfrm, OBJECT_TYPE* obPtr, OBJECT_TYPE* newPos) {
@@ -391,6 +433,14 @@ bool Spin3dObject(OBJECT_TYPE** obPtr, float degree_step, VIEW_COORD_TYPE axis1,
         Report(REPORT_TOO_LARGE);
         return false;
     }
+    const VECTOR3D_TYPE origin = {static_cast<float>(axis1.x), static_cast<float>(axis1.y), 0.0f,
+                                  0.0f};
+    MATRIX3D_TYPE step;
+    BuildSpinStep(&step, degree_step, axis1, axis2, origin);
+    if (!SpinStaysFinite(profile, &step, static_cast<int>(sides))) {
+        Report(REPORT_NOT_FINITE);
+        return false;
+    }
     if (!CreateObject(obPtr, SPIN3D_OBJECT, static_cast<int>(totalPts), n, OP_SPIN3D)) return false;
     OBJECT_TYPE* spun = *obPtr;
     spun->PtsPerSide = static_cast<int16_t>(n);
@@ -402,9 +452,6 @@ bool Spin3dObject(OBJECT_TYPE** obPtr, float degree_step, VIEW_COORD_TYPE axis1,
     spun->vAxis[1].x = axis2.x;
     spun->vAxis[1].y = axis2.y;
     spun->vAxis[1].z = 0.0f;
-
-    MATRIX3D_TYPE step;
-    BuildSpinStep(&step, degree_step, axis1, axis2, spun->vAxis[0]);
 
     for (int j = 0; j < n; ++j) {
         spun->vPts[j] = profile->vPts[j];

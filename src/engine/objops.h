@@ -13,7 +13,7 @@
 // ---- Module state ------------------------------------------------------------
 
 // What the engine has to tell the user; the shell shows it.
-enum ENGINE_REPORT { REPORT_NO_MEMORY, REPORT_NO_UNDO, REPORT_TOO_LARGE };
+enum ENGINE_REPORT { REPORT_NO_MEMORY, REPORT_NO_UNDO, REPORT_TOO_LARGE, REPORT_NOT_FINITE };
 using EngineReporter = void (*)(ENGINE_REPORT report);
 
 struct ENGINE_STATE_TYPE {

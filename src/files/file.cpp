@@ -155,50 +155,48 @@ struct Fit {
     int rescale = 0;
 };
 
-enum class EntryResult { kRead, kStop };
-
 // Makes the previous version of ob from the record that follows it. The
 // version is dropped again when its record turns out to be damaged.
-EntryResult ReadUndoRecord(DosFile* file, SYSINFO_TYPE* si, OBJECT_TYPE* ob, const Fit& fit) {
+READ_RESULT ReadUndoRecord(DosFile* file, SYSINFO_TYPE* si, OBJECT_TYPE* ob, const Fit& fit) {
     RecordHead head;
     if (!ReadRecordHead(file, &head) || !IsSoundRecord(head.fields)) {
         ReportBadInput(si);
-        return EntryResult::kStop;
+        return READ_DAMAGED;
     }
     const OBJECT_TYPE& f = head.fields;
     if (!CreateObject(&ob->Undo, f.Ident, f.NumPts, f.PtsPerSide, f.Operation)) {
-        return EntryResult::kStop;
+        return READ_NO_MEMORY;
     }
     CopyStoredFields(f, ob->Undo);
     if (!ReadPoints(file, ob->Undo)) {
         DestroyObject(&ob->Undo);
         StatusLine("Read error", si->ErrorColor);
-        return EntryResult::kStop;
+        return READ_DAMAGED;
     }
     if (fit.rescale && !StaysFiniteWhenScaled(ob->Undo, fit.scalex, fit.scaley)) {
         DestroyObject(&ob->Undo);
         ReportBadInput(si);
-        return EntryResult::kStop;
+        return READ_DAMAGED;
     }
     MapAndScale(ob->Undo, fit.scalex, fit.scaley, fit.rescale);
-    return EntryResult::kRead;
+    return READ_WHOLE;
 }
 
 // One entry: an object record and, when it says so, its undo record. An object
 // whose record is damaged is not kept: nothing is made from bytes not read.
-EntryResult ReadEntry(DosFile* file, SYSINFO_TYPE* si, const Fit& fit) {
+READ_RESULT ReadEntry(DosFile* file, SYSINFO_TYPE* si, const Fit& fit) {
     RecordHead head;
     if (!ReadRecordHead(file, &head) || !IsSoundRecord(head.fields)) {
         ReportBadInput(si);
-        return EntryResult::kStop;
+        return READ_DAMAGED;
     }
     const int slot = GetObjectIndex();
-    if (slot < 0) return EntryResult::kStop;
+    if (slot < 0) return READ_NO_MEMORY;
     OBJECT_TYPE** slotPtr = &si->ObjectList[slot];
     const OBJECT_TYPE& f = head.fields;
     if (!CreateObject(slotPtr, f.Ident, f.NumPts, f.PtsPerSide, f.Operation)) {
         --si->TotalActiveObjects;
-        return EntryResult::kStop;
+        return READ_NO_MEMORY;
     }
     OBJECT_TYPE* ob = *slotPtr;
     CopyStoredFields(f, ob);
@@ -207,19 +205,19 @@ EntryResult ReadEntry(DosFile* file, SYSINFO_TYPE* si, const Fit& fit) {
         DestroyObject(slotPtr);
         --si->TotalActiveObjects;
         ReportBadInput(si);
-        return EntryResult::kStop;
+        return READ_DAMAGED;
     }
     MapAndScale(ob, fit.scalex, fit.scaley, fit.rescale);
     DrawObject(ob, si->ObjectColor);
     if (head.undo_follows != 0) return ReadUndoRecord(file, si, ob, fit);
-    return EntryResult::kRead;
+    return READ_WHOLE;
 }
 
-void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
+READ_RESULT ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
     unsigned char header_bytes[kCadHeaderBytes];
     if (!ReadExactly(file, header_bytes, sizeof header_bytes)) {
         ReportBadInput(si);
-        return;
+        return READ_DAMAGED;
     }
     const CadHeader header = DecodeCadHeader(header_bytes);
     const int file_maxx = header.maxx;
@@ -227,7 +225,7 @@ void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
     const int file_totalrecords = header.count;
     if (file_maxx < 1 || file_maxy < 1 || file_totalrecords < 1) {
         ReportBadInput(si);
-        return;
+        return READ_DAMAGED;
     }
     Fit fit;
     if (getmaxx() != file_maxx || getmaxy() != file_maxy) {
@@ -236,8 +234,10 @@ void ReadDrawing(DosFile* file, SYSINFO_TYPE* si) {
         fit.scaley = static_cast<float>(getmaxy()) / static_cast<float>(file_maxy);
     }
     for (int entries = 0; entries < file_totalrecords; ++entries) {
-        if (ReadEntry(file, si, fit) == EntryResult::kStop) return;
+        const READ_RESULT entry = ReadEntry(file, si, fit);
+        if (entry != READ_WHOLE) return entry;
     }
+    return READ_WHOLE;
 }
 
 }  // namespace
@@ -290,9 +290,14 @@ void MapAndScale(OBJECT_TYPE* obPtr, float scalex, float scaley, int rescale) {
 }
 
 void ReadObjectFile(DosFile* fPtr, SYSINFO_TYPE* si) {
-    ReadDrawing(fPtr, si);
+    ReadDrawingFile(fPtr, si);
+}
+
+READ_RESULT ReadDrawingFile(DosFile* fPtr, SYSINFO_TYPE* si) {
+    const READ_RESULT result = ReadDrawing(fPtr, si);
     DosClose(fPtr);
     AudioSelect();
+    return result;
 }
 
 bool WriteRecoveryDrawing(char* name, int size) {

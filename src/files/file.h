@@ -31,6 +31,12 @@ bool writeObject(DosFile* fPtr, OBJECT_TYPE* obPtr, int undo_follows);
 // Adds the drawing in fPtr to the object list of si, draws it, closes fPtr.
 // Damaged files are refused with a message; objects read before the damage stay.
 void ReadObjectFile(DosFile* fPtr, SYSINFO_TYPE* si);
+
+// How far reading a drawing file came: every object the header counts (bytes
+// after them are never read), or not, for damage or for want of memory.
+enum READ_RESULT { READ_WHOLE, READ_DAMAGED, READ_NO_MEMORY };
+// ReadObjectFile, telling how far it came.
+READ_RESULT ReadDrawingFile(DosFile* fPtr, SYSINFO_TYPE* si);
 // Fits an object read from a file to this screen: stretches x and y when the
 // file came from a screen of another size, then derives the screen points.
 void MapAndScale(OBJECT_TYPE* obPtr, float scalex, float scaley, int rescale);

@@ -116,6 +116,15 @@ char* RunPicker(const char* prompt, int numfiles, SYSINFO_TYPE* si) {
     }
 }
 
+// True when name is spelt exactly as a file of the current listing.
+bool NamesAListedFile(const char* name) {
+    const FILES_STATE_TYPE::Listing& listing = filePicker.listing;
+    for (int i = 0; i < listing.files; ++i) {
+        if (std::strcmp(listing.fileList[i], name) == 0) return true;
+    }
+    return false;
+}
+
 // The name as the program stores it: upper case, ".CAD" when it has no dot.
 void DrawingFileName(const char* picked, char* name, size_t size) {
     size_t i = 0;
@@ -125,6 +134,34 @@ void DrawingFileName(const char* picked, char* name, size_t size) {
     }
     name[i] = '\0';
     if (std::strchr(name, '.') == nullptr && i + 4 < size) std::strcat(name, ".CAD");
+}
+
+// The file the picker's answer names. Names of other files are made the
+// program's way (upper case, ".CAD" added), and then open a file whose name
+// differs only in case; but a listed file is opened as it is spelt, or of two
+// names that differ only in case the other would be opened or replaced.
+void ChosenFileName(const char* picked, char* name, size_t size) {
+    if (filePicker.fnameListed) {
+        std::snprintf(name, size, "%s", picked);
+    } else {
+        DrawingFileName(picked, name, size);
+    }
+}
+
+// Reads the file into a list of its own while the drawing is set aside: the
+// reader takes its slots from si's list (GetObjectIndex), so that list is
+// empty while it reads and the drawing's own is put back afterwards.
+READ_RESULT ReadApart(DosFile* file, SYSINFO_TYPE* si, SYSINFO_TYPE* incoming) {
+    const SYSINFO_TYPE drawing = *si;
+    si->ObjectList = nullptr;
+    si->TotalObjects = 0;
+    si->TotalActiveObjects = 0;
+    const READ_RESULT result = ReadDrawingFile(file, si);
+    *incoming = *si;
+    si->ObjectList = drawing.ObjectList;
+    si->TotalObjects = drawing.TotalObjects;
+    si->TotalActiveObjects = drawing.TotalActiveObjects;
+    return result;
 }
 
 void ShowNamed(const char* text, const char* name, int color) {
@@ -174,6 +211,7 @@ char* GetFilename(const char* path, const char* prompt, SYSINFO_TYPE* si) {
     int numfiles = 0;
     DirectoryList(path, &numfiles);
     char* result = numfiles == 0 ? AskNewName(si) : RunPicker(prompt, numfiles, si);
+    filePicker.fnameListed = result != nullptr && NamesAListedFile(result);
     FreeDirectoryList();
     return result;
 }
@@ -186,7 +224,7 @@ void fileSave(SYSINFO_TYPE* si) {
     const char* picked = GetFilename("*.CAD", "Save filename?", si);
     if (picked == nullptr) return;
     char name[sizeof filePicker.fname + 4];
-    DrawingFileName(picked, name, sizeof name);
+    ChosenFileName(picked, name, sizeof name);
     DosFile* file = DosOpenWrite(name);
     if (file == nullptr) {
         ShowNamed("File error, can't create: ", name, si->ErrorColor);
@@ -199,20 +237,21 @@ void fileSave(SYSINFO_TYPE* si) {
 }
 
 void fileLoad(SYSINFO_TYPE* si) {
+    // Nothing is destroyed before the file has been read whole: the answer is
+    // only noted here.
+    bool merge = false;
     if (si->TotalActiveObjects != 0) {
         const int answer = VertMenu(MENU_FILE, fileLoadMenu.items, fileLoadMenu.selects, 1);
-        if (answer == kOverwrite) {
-            DestroyAllObjects();
-        } else if (answer != kMerge) {
+        if (answer == kMerge) {
+            merge = true;
+        } else if (answer != kOverwrite) {
             return;
         }
     }
-    // Nothing on the screen: erased objects kept for un-erasing go now.
-    if (si->TotalActiveObjects == 0) DestroyAllObjects();
     const char* picked = GetFilename("*.CAD", "Load Filename ?", si);
     if (picked == nullptr) return;
     char name[sizeof filePicker.fname + 4];
-    DrawingFileName(picked, name, sizeof name);
+    ChosenFileName(picked, name, sizeof name);
     DosFile* file = DosOpenRead(name);
     if (file == nullptr) {
         ShowNamed("File error, can't read: ", name, si->ErrorColor);
@@ -220,7 +259,18 @@ void fileLoad(SYSINFO_TYPE* si) {
         return;
     }
     ShowNamed("Reading CAD file ", name, si->MenuColor);
-    ReadObjectFile(file, si);
+    SYSINFO_TYPE incoming{};
+    if (ReadApart(file, si, &incoming) == READ_WHOLE) {
+        // With nothing on the screen the erased objects kept for un-erasing
+        // go too, as with Overwrite.
+        if (merge) {
+            AdoptObjects(&incoming);
+        } else {
+            ReplaceObjects(&incoming);
+        }
+    }
+    DiscardObjects(&incoming);
+    RedrawDisplay(si->ObjectColor);
     AudioSelect();
 }
 

@@ -19,6 +19,9 @@ constexpr int kPickerRows = kNewNameRow + 1;
 struct FILES_STATE_TYPE {
     // Long enough for any name a directory can hold, so a picked name is never cut.
     char fname[260] = "";
+    // fname is exactly the name of a listed file (a picked row, or a typed
+    // name spelt as a listed one): it opens that file as it is.
+    bool fnameListed = false;
     struct Listing {
         char** fileList = nullptr;  // one name block per file found
         int capacity = 0;           // references the array can hold; it only grows

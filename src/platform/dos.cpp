@@ -143,10 +143,19 @@ int con_kbhit() {
 int con_getch() {
     VirtualPC& pc = Pc();
     PcPoll(pc, !pc.keys.empty());
-    while (pc.keys.empty()) {
-        if (pc.front_end == nullptr)
-            throw PlatformStop(2, "the program waits for a key and no input can come");
-        PcPoll(pc, false);
+    if (pc.keys.empty()) {
+        struct Reading {
+            VirtualPC& pc;
+            explicit Reading(VirtualPC& p) : pc(p) { pc.reading_keys = true; }
+            ~Reading() { pc.reading_keys = false; }
+            Reading(const Reading&) = delete;
+            Reading& operator=(const Reading&) = delete;
+        } reading(pc);
+        while (pc.keys.empty()) {
+            if (pc.front_end == nullptr)
+                throw PlatformStop(2, "the program waits for a key and no input can come");
+            PcPoll(pc, false);
+        }
     }
     uint8_t key = pc.keys.front();
     pc.keys.pop_front();

@@ -312,11 +312,19 @@ int FinishWriting(DosFile* file) {
 DosFile* DosOpenRead(const char* name) {
     if (name == nullptr || name[0] == '\0') return nullptr;
     const std::string path = ResolvePath(name);
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr) return nullptr;
+    // Opening a pipe waits for a writer, a device may never answer: open
+    // without waiting, and keep the file only when it is a regular one.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(stream);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        close(fd);
         return nullptr;
     }
     DosFile* file = new DosFile;

@@ -96,6 +96,10 @@ struct VirtualPC {
     // Consecutive input queries that found nothing new. Front ends read it to
     // tell a program waiting for the user from one that is busy.
     int idle_polls = 0;
+    // The program waits for a key and nothing else (a typed answer, the title
+    // page, the mode letter): a front end may hand it keys it would otherwise
+    // leave to the host.
+    bool reading_keys = false;
 
     VirtualPC();
 };

@@ -37,7 +37,6 @@ const char* const tooBig[] = {
 
 namespace {
 
-constexpr unsigned kNoUndoPauseMs = 400;
 constexpr int kStatusTextMax = 80;
 constexpr char kNoObjectsText[] = "NO OBJECTS FOUND ";
 
@@ -64,7 +63,15 @@ void ReportFromEngine(ENGINE_REPORT report) {
         case REPORT_TOO_LARGE:
             ObjectTooLarge();
             break;
+        case REPORT_NOT_FINITE:
+            ReportNotFinite();
+            break;
     }
+}
+
+// CGA and MCGA show two colours; any other colour number shows as one of them.
+bool TwoColourScreen() {
+    return shell.graf.Driver == CGA_DRIVER || shell.graf.Driver == MCGA_DRIVER;
 }
 
 // The two-colour modes have no colours to spare: everything is drawn in 1.
@@ -79,14 +86,7 @@ void SetTwoColourScheme(int normal) {
 }  // namespace
 
 void ReleaseObjectList() {
-    SYSINFO_TYPE& si = shell.Si;
-    if (si.ObjectList != nullptr) {
-        for (int slot = 0; slot < si.TotalObjects; ++slot) DestroyObject(&si.ObjectList[slot]);
-        farfree(si.ObjectList);
-    }
-    si.ObjectList = nullptr;
-    si.TotalObjects = 0;
-    si.TotalActiveObjects = 0;
+    DiscardObjects(&shell.Si);
 }
 
 void ResetShell() {
@@ -100,7 +100,7 @@ void StartDrawingSession(int driver, int mode) {
     DescribeGraphicsMode(&shell.graf, driver, mode);
     SetEngineReporter(ReportFromEngine);
     SetWorkAreaRedraw(RedrawDisplay);
-    shell.Si.ObjectSelectColor = shell.graf.Driver == CGA_DRIVER ? 15 : 11;
+    shell.Si.ObjectSelectColor = TwoColourScreen() ? 15 : 11;
     if (shell.graf.Driver == CGA_DRIVER) SetNormalMenu(0);
     SetStdMenuColors();
     InizMenuDriver(&shell.graf);
@@ -109,7 +109,7 @@ void StartDrawingSession(int driver, int mode) {
 void SetStdMenuColors() {
     const int normal = shell.normalMenuSpeedFlag;
     SYSINFO_TYPE& si = shell.Si;
-    if (shell.graf.Driver == CGA_DRIVER) {
+    if (TwoColourScreen()) {
         SetTwoColourScheme(normal);
     } else if (shell.graf.Driver == EGA_DRIVER || shell.graf.Driver == VGA_DRIVER) {
         if (normal != 0) {
@@ -126,7 +126,7 @@ void SetStdMenuColors() {
 
 void SetErrorColors() {
     const int normal = shell.normalMenuSpeedFlag;
-    if (shell.graf.Driver == CGA_DRIVER) {
+    if (TwoColourScreen()) {
         SetTwoColourScheme(normal);
     } else if (shell.graf.Driver == EGA_DRIVER || shell.graf.Driver == VGA_DRIVER) {
         SetMenuColors(12, 4, 14, 0, 4, normal != 0 ? 1 : 9, normal);
@@ -135,7 +135,7 @@ void SetErrorColors() {
 
 void SetNormalMenu(int tf_flag) {
     shell.normalMenuSpeedFlag = tf_flag;
-    if (shell.graf.Driver == CGA_DRIVER) return;
+    if (TwoColourScreen()) return;
     if (tf_flag == 0) {
         shell.Si.MenuBkColor = 0;
         shell.Si.MenuColor = 9;
@@ -153,9 +153,13 @@ void ReportNoMemory() {
 void ReportNoUndo() {
     StatusLine("Cannot UNDO this object", shell.Si.ErrorColor);
     AudioError();
-    delay(kNoUndoPauseMs);
-    // A click made during the pause must not count as the next input.
-    MpurgeButtons();
+    MessagePause();
+}
+
+void ReportNotFinite() {
+    StatusLine("Result too large, nothing to do", shell.Si.ErrorColor);
+    AudioError();
+    MessagePause();
 }
 
 void ObjectTooLarge() {

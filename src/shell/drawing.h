@@ -37,5 +37,7 @@ extern const char* const tooBig[];
 void ReportNoMemory();
 void ReportNoUndo();
 void ObjectTooLarge();
+// A transformation would carry a coordinate beyond what a number can hold.
+void ReportNotFinite();
 // "NO OBJECTS FOUND " plus as much of msg (may be null) as fits 80 characters.
 void noObjects(const char* msg, int color);

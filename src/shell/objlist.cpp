@@ -1,6 +1,7 @@
 #include "shell/objlist.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/draw_helpers.h"
 #include "engine/objops.h"
@@ -22,16 +23,30 @@ int FindEmptySlot() {
     return -1;
 }
 
-// One more slot at the end of the list; false (list unchanged) without memory.
-bool GrowObjectList() {
-    if (shell.Si.TotalObjects >= kMaxSlots) return false;
-    const unsigned long bytes = (shell.Si.TotalObjects + 1UL) * sizeof(OBJECT_TYPE*);
-    auto* grown = static_cast<OBJECT_TYPE**>(farrealloc(shell.Si.ObjectList, bytes));
+// More empty slots at the end of the list; false (list unchanged) without memory.
+bool GrowObjectList(int slots = 1) {
+    SYSINFO_TYPE& si = shell.Si;
+    if (si.TotalObjects + slots > kMaxSlots) return false;
+    const unsigned long bytes =
+        (si.TotalObjects + static_cast<unsigned long>(slots)) * sizeof(OBJECT_TYPE*);
+    auto* grown = static_cast<OBJECT_TYPE**>(farrealloc(si.ObjectList, bytes));
     if (grown == nullptr) return false;
-    shell.Si.ObjectList = grown;
-    shell.Si.ObjectList[shell.Si.TotalObjects] = nullptr;
-    ++shell.Si.TotalObjects;
+    si.ObjectList = grown;
+    for (int i = 0; i < slots; ++i) si.ObjectList[si.TotalObjects++] = nullptr;
     return true;
+}
+
+int CountObjects(const SYSINFO_TYPE& si) {
+    int count = 0;
+    for (int i = 0; i < si.TotalObjects; ++i) count += si.ObjectList[i] != nullptr ? 1 : 0;
+    return count;
+}
+
+void ReleaseListOf(SYSINFO_TYPE* other) {
+    farfree(other->ObjectList);
+    other->ObjectList = nullptr;
+    other->TotalObjects = 0;
+    other->TotalActiveObjects = 0;
 }
 
 bool IsShown(const OBJECT_TYPE* ob) {
@@ -70,6 +85,38 @@ int GetObjectIndex() {
     }
     ++shell.Si.TotalActiveObjects;
     return index;
+}
+
+void DiscardObjects(SYSINFO_TYPE* other) {
+    for (int slot = 0; slot < other->TotalObjects; ++slot) DestroyObject(&other->ObjectList[slot]);
+    ReleaseListOf(other);
+}
+
+void ReplaceObjects(SYSINFO_TYPE* other) {
+    DestroyAllObjects();
+    farfree(shell.Si.ObjectList);
+    shell.Si.ObjectList = std::exchange(other->ObjectList, nullptr);
+    shell.Si.TotalObjects = std::exchange(other->TotalObjects, 0);
+    shell.Si.TotalActiveObjects = std::exchange(other->TotalActiveObjects, 0);
+}
+
+bool AdoptObjects(SYSINFO_TYPE* other) {
+    SYSINFO_TYPE& si = shell.Si;
+    const int arriving = CountObjects(*other);
+    const int missing = arriving - (si.TotalObjects - CountObjects(si));
+    if (missing > 0 && !GrowObjectList(missing)) {
+        ReportNoMemory();
+        return false;
+    }
+    int slot = 0;
+    for (int i = 0; i < other->TotalObjects; ++i) {
+        if (other->ObjectList[i] == nullptr) continue;
+        while (si.ObjectList[slot] != nullptr) ++slot;
+        si.ObjectList[slot] = other->ObjectList[i];
+    }
+    si.TotalActiveObjects += other->TotalActiveObjects;
+    ReleaseListOf(other);
+    return true;
 }
 
 void DestroyAllObjects() {

@@ -9,6 +9,16 @@
 // list cannot grow (reported).
 int GetObjectIndex();
 void DestroyAllObjects();
+// A drawing read on its own (into its own list, see ReadDrawingFile) joins the
+// drawing; other is left empty. ReplaceObjects destroys every object of the
+// drawing first and takes other's list as it is, so it cannot fail.
+// AdoptObjects puts other's objects into the drawing's empty slots first, then
+// at the end of the list; when the list cannot grow it reports it and moves
+// nothing, and both drawings stay as they were.
+void ReplaceObjects(SYSINFO_TYPE* other);
+bool AdoptObjects(SYSINFO_TYPE* other);
+// Destroys every object of a drawing kept apart and releases its list.
+void DiscardObjects(SYSINFO_TYPE* other);
 // Index of the picked object, or -1 when the user cancelled.
 int SelectObject(const char* msg);
 void RedrawDisplay(int color);

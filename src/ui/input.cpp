@@ -78,7 +78,13 @@ int ReadMouseButton() {
     return NO_BUTTON;
 }
 
-void StatusLineGet(const char* msg, char* outstr, int fcolor, int bcolor, int inputlen) {
+void StatusLineGet(const char* msg, char* outstr, int fcolor, [[maybe_unused]] int bcolor,
+                   int inputlen) {
+    // Erasing must use the colour the box's face really shows. Callers pass
+    // the drawing state's menu background, which on a two-colour screen is
+    // not the face's colour: drawn in it, erased cursors and characters would
+    // stay on the line.
+    const int erase = StatusFaceColor();
     char work[kMaxStatusText + 1];
     int promptLen = static_cast<int>(std::strlen(msg));
     int used = promptLen < kMaxStatusText ? promptLen : kMaxStatusText;
@@ -101,17 +107,17 @@ void StatusLineGet(const char* msg, char* outstr, int fcolor, int bcolor, int in
         if (key == 0) {
             con_getch();  // extended keys have no place in a typed answer
         } else if (key >= ' ' && key <= 'z') {
-            DrawChar(x, y, '_', bcolor);
+            DrawChar(x, y, '_', erase);
             DrawChar(x, y, static_cast<char>(key), fcolor);
             outstr[typed++] = static_cast<char>(key);
             x += W;
             DrawChar(x, y, '_', fcolor);
         } else if (key == KEY_BACKSPACE) {
             if (typed > 0) {
-                DrawChar(x, y, '_', bcolor);
+                DrawChar(x, y, '_', erase);
                 --typed;
                 x -= W;
-                DrawChar(x, y, outstr[typed], bcolor);
+                DrawChar(x, y, outstr[typed], erase);
                 DrawChar(x, y, '_', fcolor);
             } else {
                 con_bell();

@@ -29,6 +29,7 @@ constexpr int kCoordsChars = 12;
 constexpr unsigned kSelectHz = 640;
 constexpr unsigned kErrorLowHz = 320;
 constexpr unsigned kBeepMs = 10;
+constexpr unsigned kMessagePauseMs = 400;
 
 int CharWidth() {
     return textwidth("W");
@@ -153,6 +154,11 @@ void ClearWorkArea() {
     Mshowmouse();
 }
 
+int StatusFaceColor() {
+    // The plain style clears the face to the background instead of filling it.
+    return toolkit.normalMenu == 1 ? toolkit.infoColor : getbkcolor();
+}
+
 void StatusLine(const char* msg, int color) {
     ClearStatusLine();
     SavedDrawState saved = EnterStatusDrawing();
@@ -243,14 +249,18 @@ void mline(int x1, int y1, int x2, int y2) {
     if (!wasHidden) Mshowmouse();
 }
 
+// The keyboard pointer's hide and show both toggle its cursor, so the toolkit
+// asks for them only when they change something: a menu that shows the
+// pointer on every pass would otherwise take the cursor off and on in turn,
+// and a move made while it was off leaves copies of it on the screen.
 void Mhidemouse() {
     toolkit.mousehidden = 1;
-    hidemouse();
+    if (pointer.mouseexists || pointer._cursoron) hidemouse();
 }
 
 void Mshowmouse() {
     toolkit.mousehidden = 0;
-    showmouse();
+    if (pointer.mouseexists || !pointer._cursoron) showmouse();
 }
 
 int Mouseoff() {
@@ -264,6 +274,27 @@ void MpurgeButtons() {
         while (mousebuttonpressed(LEFT_BUTTON)) found = true;
         while (mousebuttonpressed(RIGHT_BUTTON)) found = true;
     } while (found);
+}
+
+bool DropWaitingKeys() {
+    constexpr int kEscape = 27;
+    if (!pointer.mouseexists) return false;
+    bool escape = false;
+    while (con_kbhit()) {
+        const int key = con_getch();
+        if (key == 0) {
+            con_getch();  // the scan code of an extended key
+        } else if (key == kEscape) {
+            escape = true;
+        }
+    }
+    return escape;
+}
+
+void MessagePause() {
+    delay(kMessagePauseMs);
+    MpurgeButtons();
+    DropWaitingKeys();
 }
 
 void AudioSelect() {

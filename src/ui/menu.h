@@ -110,6 +110,8 @@ void ClearWorkArea();
 // The drawing shown afresh in the work area (SetWorkAreaRedraw).
 void RedrawWorkArea(int color);
 void StatusLine(const char* msg, int color);
+// The colour the status-line box's face shows.
+int StatusFaceColor();
 void ClearStatusLine();
 // A negative coordinate only erases the display.
 void ReportMousePos(int x, int y);
@@ -123,6 +125,13 @@ void Mhidemouse();
 void Mshowmouse();
 int Mouseoff();
 void MpurgeButtons();
+// Takes every key waiting while a menu or a message waits: such a key answers
+// nothing that comes later. True when Escape was among them. The keyboard
+// pointer's keys are left alone: they move it.
+bool DropWaitingKeys();
+// Leaves a status-line message in view for a moment; presses and keys made
+// meanwhile are no answer to what follows.
+void MessagePause();
 void AudioSelect();
 void AudioError();
 

@@ -85,8 +85,12 @@ int ChooseEntry(int n) {
     int x, y;
     for (;;) {
         Mshowmouse();
-        // Presses away from the bar are no choice: they are thrown away.
-        while (!PointerIn(areaTL, areaBR, &x, &y)) MpurgeButtons();
+        // Presses away from the bar are no choice, and keys none at all: both
+        // are thrown away.
+        while (!PointerIn(areaTL, areaBR, &x, &y)) {
+            MpurgeButtons();
+            DropWaitingKeys();
+        }
         getmousecoords(&x, &y);
         VIEW_COORD_TYPE at{static_cast<int16_t>(x), static_cast<int16_t>(y)};
         int i = findselection(&at, toolkit.topLeft, toolkit.botRight, n);
@@ -99,6 +103,7 @@ int ChooseEntry(int n) {
         do {
             pressed = mousebuttonpressed(LEFT_BUTTON);
             inside = PointerIn(toolkit.topLeft[i], toolkit.botRight[i], &x, &y);
+            DropWaitingKeys();
         } while (!pressed && inside);
         if (pressed && inside) return i;
         PaintEntry(i, COPY_PUT);

@@ -169,7 +169,11 @@ int _getkb() {
 int _getkbinteraction(int whichbutton) {
     if (!con_kbhit()) return 0;
     int key = _getkb();
-    hidemouse();
+    // Only a cursor on the screen is taken off and put back around the move;
+    // toggling one that is off would draw it at the old place and put the
+    // screen from there at the new one.
+    const bool shown = pointer._cursoron == 1;
+    if (shown) hidemouse();
     int result = 0;
     switch (key) {
         case KEY_RIGHT:
@@ -226,7 +230,7 @@ int _getkbinteraction(int whichbutton) {
             result = key;
             break;
     }
-    showmouse();
+    if (shown) showmouse();
     return result;
 }
 

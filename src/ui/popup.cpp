@@ -132,11 +132,14 @@ int ChooseRow(const PopupBox& pb) {
     int x, y;
     for (;;) {
         Mshowmouse();
-        // Outside the rows any press of either button cancels the menu.
+        // Outside the rows any press of either button cancels the menu, and
+        // Escape does too wherever the pointer is.
         while (!PointerIn(areaTL, areaBR, &x, &y)) {
             if (mousebuttonpressed(LEFT_BUTTON) || mousebuttonpressed(RIGHT_BUTTON))
                 return MENU_CANCELLED;
+            if (DropWaitingKeys()) return MENU_CANCELLED;
         }
+        if (DropWaitingKeys()) return MENU_CANCELLED;
         getmousecoords(&x, &y);
         VIEW_COORD_TYPE at{static_cast<int16_t>(x), static_cast<int16_t>(y)};
         int i = findselection(&at, pb.rowTL, pb.rowBR, pb.rows);
@@ -156,6 +159,10 @@ int ChooseRow(const PopupBox& pb) {
         do {
             pressed = mousebuttonpressed(LEFT_BUTTON);
             inside = PointerIn(pb.rowTL[i], pb.rowBR[i], &x, &y);
+            if (!pressed && DropWaitingKeys()) {
+                PaintRow(pb, i, COPY_PUT);
+                return MENU_CANCELLED;
+            }
         } while (!pressed && inside);
         if (pressed && inside) return i;
         PaintRow(pb, i, COPY_PUT);

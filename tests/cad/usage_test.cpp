@@ -12,8 +12,9 @@ TEST(KorvelCadUsage, HelpNamesEveryCommandAndTheExitStatuses) {
              {"--help"}, {"-h"}, {"help"}, {"render", "--help"}}) {
         const CadRun run = RunCad(args, dir.path());
         ASSERT_EQ(run.exit_code, 0) << args[0] << run.err;
-        for (const char* word : {"info", "check", "render", "svg", "pdf", "--json", "--mode",
-                                 "--light", "--hidden", "--paper", "exit status"}) {
+        for (const char* word : {"info", "check", "render", "svg", "pdf", "animate", "dxf", "mesh",
+                                 "import", "--json", "--mode", "--light", "--hidden", "--paper",
+                                 "--cycles", "--unit-mm", "--scale", "exit status"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
         EXPECT_EQ(run.err, "");
@@ -52,6 +53,17 @@ TEST(KorvelCadUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"animate", "A.CAD", "-o", "x.gif", "--cycles", "2x"}, "--cycles needs a whole number"},
         {{"animate", "A.CAD", "-o", "x.gif", "--mode", "herc"}, "unknown mode \"herc\""},
         {{"animate", "A.CAD", "-o", "x.gif", "--light"}, "animate has no option --light"},
+        {{"dxf", "A.CAD"}, "needs -o OUT"},
+        {{"mesh", "A.CAD", "-o", "x.vrml"}, "cannot tell the mesh format of \"x.vrml\""},
+        {{"mesh", "A.CAD", "-o", "-"}, "mesh to standard output needs --format"},
+        {{"mesh", "A.CAD", "-o", "-", "--format", "gltf"}, "write .glb to standard output"},
+        {{"mesh", "A.CAD", "-o", "x.obj", "--format", "3ds"}, "unknown mesh format \"3ds\""},
+        {{"mesh", "A.CAD", "-o", "x.obj", "--unit-mm", "0"}, "--unit-mm needs a number"},
+        {{"import", "-o", "x.CAD"}, "import needs a DXF file"},
+        {{"import", "a.dxf", "-o", "x.CAD", "--fit", "--scale", "2"}, "--fit or --scale, not both"},
+        {{"import", "a.dxf", "-o", "x.CAD", "--scale", "-1"}, "--scale needs a number"},
+        {{"import", "a.dxf", "-o", "x.CAD", "--mode", "herc"}, "unknown mode \"herc\""},
+        {{"import", "a.dxf", "-o", "x.CAD", "--light"}, "import has no option --light"},
     };
     for (const Case& c : cases) {
         const CadRun run = RunCad(c.args, dir.path());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "create/create_fixture.h"
@@ -107,6 +108,23 @@ TEST_F(PaintTest, AStrokeStopsAtTheSizeLimitOfOneObject) {
     EXPECT_EQ(Objects()[0]->NumPts, kMaxObjectPoints);
     EXPECT_EQ(Objects()[1]->NumPts, 1);
     EXPECT_TRUE(Showed(createLimitMsg));
+}
+
+// The message comes with its beep, then the prompt again: the brush is off and
+// the next left click starts a stroke, which the prompt must say. A click made
+// while the message shows is no answer to it.
+TEST_F(PaintTest, TheSizeLimitsMessageGivesWayToThePromptAgain) {
+    std::string script = "choose  No  thinning\nclick 10 30\n";
+    for (int i = 1; i < kMaxObjectPoints; ++i) {
+        script +=
+            "move " + std::to_string(10 + i % 600) + " " + std::to_string(30 + i / 600) + "\n";
+    }
+    Run(script + "click right\n", [] { createPaint(&shell.Si); });
+    const std::vector<std::string> all = Statuses();
+    const auto limit = std::find(all.begin(), all.end(), createLimitMsg);
+    ASSERT_NE(limit, all.end());
+    ASSERT_NE(limit + 1, all.end());
+    EXPECT_EQ(*(limit + 1), "LEFT-to toggle brush on/off. RIGHT- done.");
 }
 
 TEST_F(PaintTest, RunningOutOfMemoryWhileStrokingKeepsWhatWasPainted) {

@@ -1,5 +1,6 @@
 // Moving, scaling, rotating; projection to the screen; bounds and centre.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/drawing_fixture.h"
@@ -153,3 +154,40 @@ TEST_F(Transform, NewVersionIsWhiteAndTheOldImageWiped) {
 }
 
 }  // namespace
+
+// A transformation that would carry a coordinate past the largest float is
+// refused: the object keeps its version and its history, the user hears the
+// error tone and reads why.
+TEST_F(Transform, ResultsBeyondTheRangeOfNumbersAreRefused) {
+    constexpr float kHuge = 3.0e38f;
+    const struct {
+        const char* what;
+        std::function<bool(OBJECT_TYPE**)> transform;
+    } cases[] = {
+        {"scale", [](OBJECT_TYPE** ob) { return ScaleObject(ob, 2.0f, 2.0f, 1.0f); }},
+        {"rotate", [](OBJECT_TYPE** ob) { return RotateObject(ob, OP_ROTATE_Z, 0, 0, 0, 45.0f); }},
+        {"spin",
+         [](OBJECT_TYPE** ob) {
+             return Spin3dObject(ob, 90.0f, {0, 0}, {100, 100});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each end lies further from the origin than the largest float: any
+        // turn that lays it along an axis, or any enlargement, overflows.
+        const int slot = Add3d(LINE_OBJECT, {{kHuge, -kHuge, 0, 1}, {kHuge, -kHuge + 1e33f, 0, 1}});
+        ASSERT_TRUE(TranslateObject(&Slot(slot), 0.0f, 10.0f, 0.0f));
+        OBJECT_TYPE* const before = Slot(slot);
+        OBJECT_TYPE* const history = before->Undo;
+        const size_t trace_lines = session_.Trace().size();
+        EXPECT_FALSE(c.transform(&Slot(slot)));
+        EXPECT_EQ(Slot(slot), before);
+        EXPECT_EQ(Slot(slot)->Undo, history);
+        EXPECT_EQ(Slot(slot)->vPts[0].x, kHuge);
+        EXPECT_EQ(session_.LastStatus(), "Result too large, nothing to do");
+        EXPECT_EQ(session_.LastStatusColor(), shell.Si.ErrorColor);
+        EXPECT_GT(session_.Trace().size(), trace_lines + 1) << "the message and its tone";
+        DestroyObject(&Slot(slot));
+        --shell.Si.TotalActiveObjects;
+    }
+}

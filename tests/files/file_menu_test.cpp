@@ -1,8 +1,13 @@
 // The File menu: the picker's pages, names typed or picked, saving and loading
 // with their questions and messages.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include "files/file.h"
 #include "files/files.h"
@@ -10,6 +15,16 @@
 #include "shell/drawing.h"
 
 namespace {
+
+// Pixels that differ between two screens in rows top to bottom.
+int CountDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int top,
+                   int bottom) {
+    const size_t width = a.size() / static_cast<size_t>(getmaxy() + 1);
+    int count = 0;
+    for (size_t i = static_cast<size_t>(top) * width; i < (bottom + 1) * width; ++i)
+        count += a[i] != b[i] ? 1 : 0;
+    return count;
+}
 
 std::string FileName(int i) {
     char name[24];
@@ -192,7 +207,8 @@ TEST_F(FileMenu, SavingReplacesTheFileWhoseNameMatchesIgnoringCase) {
     Run("choose pic.cad\n", [] { fileSave(&shell.Si); });
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"pic.cad"});
     EXPECT_EQ(dir.Read("pic.cad").size(), 112u);
-    EXPECT_TRUE(Showed("Writing CAD file PIC.CAD"));
+    // A picked row is written under the name it shows.
+    EXPECT_TRUE(Showed("Writing CAD file pic.cad"));
 }
 
 TEST_F(FileMenu, SaveWithEveryObjectErasedHasNothingToSave) {
@@ -239,12 +255,13 @@ class FileLoad : public FileMenu {
     }
 };
 
-TEST_F(FileLoad, OverwriteThenCancelLeavesAnEmptyDrawing) {
+// Overwrite destroys nothing until a file has been read whole.
+TEST_F(FileLoad, OverwriteThenCancelLeavesTheDrawingAsItWas) {
     MakeLine(10, 10, 50, 50);
     MakeLine(20, 10, 60, 50);
     Run("choose Overwrite\nclick 20 100\n", [] { fileLoad(&shell.Si); });
-    EXPECT_EQ(shell.Si.TotalObjects, 0);
-    EXPECT_EQ(shell.Si.TotalActiveObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 2);
 }
 
 TEST_F(FileLoad, MergeThenCancelLeavesTheDrawingAsItWas) {
@@ -273,17 +290,20 @@ TEST_F(FileLoad, MergeAddsTheFilesObjects) {
     Run("choose Merge\nchoose pic.cad\n", [] { fileLoad(&shell.Si); });
     ASSERT_EQ(shell.Si.TotalActiveObjects, 2);
     EXPECT_EQ(shell.Si.ObjectList[1]->sPts[0].x, 100);
-    EXPECT_TRUE(Showed("Reading CAD file PIC.CAD"));
+    EXPECT_TRUE(Showed("Reading CAD file pic.cad"));
 }
 
-TEST_F(FileLoad, WithEveryObjectErasedNoQuestionAndErasedObjectsGo) {
+TEST_F(FileLoad, WithEveryObjectErasedNoQuestionAndErasedObjectsGoWithTheLoad) {
     const int slot = MakeLine(10, 10, 50, 50);
     DeleteObject(shell.Si.ObjectList[slot]);
     --shell.Si.TotalActiveObjects;
     Run("click 20 100\n", [] { fileLoad(&shell.Si); });  // the picker, dismissed
     EXPECT_EQ(PopupRows(" [enter new name] ").front().text, "Load Filename ?");
     EXPECT_TRUE(PopupRows(" Cancel").empty()) << "no question was asked";
-    EXPECT_EQ(shell.Si.TotalObjects, 0);
+    EXPECT_EQ(shell.Si.TotalObjects, 1) << "nothing loaded, so the erased object stays";
+    Run("choose pic.cad\n", [] { fileLoad(&shell.Si); });
+    ASSERT_EQ(shell.Si.TotalObjects, 1);
+    EXPECT_NE(shell.Si.ObjectList[0]->Operation, OP_ERASED);
 }
 
 TEST_F(FileLoad, PickedLowerCaseNameOpensAlthoughUpperCased) {
@@ -307,6 +327,144 @@ TEST_F(FileLoad, DamagedFileKeepsTheDrawingOnTheScreen) {
     EXPECT_EQ(session->LastStatus(), "Unexpected input error");
     EXPECT_EQ(ErrorSounds(), 1);
     EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
+}
+
+// A load that cannot read its file whole changes nothing: not the objects,
+// not their history, not the screen.
+struct FailedLoadCase {
+    const char* what;
+    const char* script;
+    const char* status;
+};
+
+class FailedLoad : public FileLoad, public testing::WithParamInterface<FailedLoadCase> {};
+
+TEST_P(FailedLoad, LeavesTheDrawingAsItWas) {
+    const FailedLoadCase& c = GetParam();
+    MakeLine(10, 10, 50, 50);
+    ASSERT_TRUE(TranslateObject(&shell.Si.ObjectList[0], 5.0f, 5.0f, 0.0f));
+    const int erased = MakeLine(20, 60, 80, 90);
+    DeleteObject(shell.Si.ObjectList[erased]);
+    --shell.Si.TotalActiveObjects;
+    // A good first object, then damage: the reader stops at the second.
+    std::string damaged = dir.Read("pic.cad");
+    damaged[4] = 2;  // two objects counted, one there
+    dir.Write("half.cad", damaged);
+    dir.Write("bad.cad", std::string("\x7F\x02\xDF\x01\x01\x00\x01\x00", 8));
+    const OBJECT_TYPE* const first = shell.Si.ObjectList[0];
+    const std::vector<uint8_t> screen = session->pc().screen.pixels;
+
+    Run(c.script, [] { fileLoad(&shell.Si); });
+    EXPECT_EQ(session->LastStatus(), c.status);
+    ASSERT_EQ(shell.Si.TotalObjects, 2);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0], first);
+    EXPECT_NE(first->Undo, nullptr);
+    EXPECT_EQ(shell.Si.ObjectList[erased]->Operation, OP_ERASED);
+    EXPECT_EQ(CountDiffering(screen, session->pc().screen.pixels, 18, shell.graf.Max.y - 30), 0)
+        << "the work area shows the drawing as before";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FailedLoad,
+    testing::Values(FailedLoadCase{"OverwriteDamaged", "choose Overwrite\nchoose bad.cad\n",
+                                   "Unexpected input error"},
+                    FailedLoadCase{"OverwriteCutShort", "choose Overwrite\nchoose half.cad\n",
+                                   "Unexpected input error"},
+                    FailedLoadCase{"MergeCutShort", "choose Merge\nchoose half.cad\n",
+                                   "Unexpected input error"},
+                    FailedLoadCase{
+                        "OverwriteMissing",
+                        "choose Overwrite\nchoose [enter new name]\ntype none\nkey Enter\n",
+                        "File error, can't read: NONE.CAD"}),
+    [](const testing::TestParamInfo<FailedLoadCase>& info) { return info.param.what; });
+
+TEST_F(FileLoad, OverwriteReplacesTheDrawingOnceTheFileIsRead) {
+    MakeLine(10, 10, 50, 50);
+    const int erased = MakeLine(20, 60, 80, 90);
+    DeleteObject(shell.Si.ObjectList[erased]);
+    --shell.Si.TotalActiveObjects;
+    Run("choose Overwrite\nchoose pic.cad\n", [] { fileLoad(&shell.Si); });
+    ASSERT_EQ(shell.Si.TotalObjects, 1);
+    EXPECT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0]->sPts[0].x, 100);
+    EXPECT_EQ(session->Pixel(30, 30), 0) << "the old line is gone from the screen";
+    EXPECT_EQ(session->Pixel(150, 100), shell.Si.ObjectColor);
+}
+
+// Two names that differ only in case are two files: each row opens its own,
+// and a typed name opens the file spelt exactly so before one in another case.
+struct CaseNameCase {
+    const char* what;
+    const char* script;
+    int expected_x;  // the first point of the line loaded: which file was read
+};
+
+class TwoCaseNames : public FileMenu {
+  protected:
+    void SetUp() override {
+        FileMenu::SetUp();
+        SaveLineAs("lower.cad", 100);
+        SaveLineAs("LOWER.CAD", 300);
+    }
+    // Saved under another name first: saving under the second name would
+    // replace the first file, whose name matches it ignoring case.
+    void SaveLineAs(const char* name, int x) {
+        MakeLine(x, 50, x + 10, 60);
+        WriteObjectFile(DosOpenWrite("LINE.TMP"), &shell.Si);
+        DestroyAllObjects();
+        dir.Write(name, dir.Read("LINE.TMP"));
+        std::remove("LINE.TMP");
+    }
+};
+
+class NamesInTwoCases : public TwoCaseNames, public testing::WithParamInterface<CaseNameCase> {};
+
+TEST_P(NamesInTwoCases, OpenTheFileTheyName) {
+    const CaseNameCase& c = GetParam();
+    Run(c.script, [] { fileLoad(&shell.Si); });
+    ASSERT_EQ(shell.Si.TotalActiveObjects, 1);
+    EXPECT_EQ(shell.Si.ObjectList[0]->sPts[0].x, c.expected_x);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamesInTwoCases,
+    testing::Values(CaseNameCase{"PickedLowerCase", "choose lower.cad\n", 100},
+                    CaseNameCase{"PickedUpperCase", "choose LOWER.CAD\n", 300},
+                    CaseNameCase{"TypedAsSpelt",
+                                 "choose [enter new name]\ntype lower.cad\nkey Enter\n", 100},
+                    CaseNameCase{"TypedWithoutExtension",
+                                 "choose [enter new name]\ntype lower\nkey Enter\n", 300}),
+    [](const testing::TestParamInfo<CaseNameCase>& info) { return info.param.what; });
+
+TEST_F(TwoCaseNames, SavingOnAPickedRowReplacesThatFileOnly) {
+    MakeLine(500, 50, 510, 60);
+    MakeLine(500, 70, 510, 80);
+    Run("choose lower.cad\n", [] { fileSave(&shell.Si); });
+    EXPECT_EQ(dir.Read("lower.cad").size(), 6u + 2 * 106u);
+    EXPECT_EQ(dir.Read("LOWER.CAD").size(), 112u) << "the other file is untouched";
+}
+
+// A pipe (or any file that is not a regular one) is refused at once rather
+// than waited on until something writes to it.
+TEST_F(FileLoad, APipeIsRefusedWithoutWaiting) {
+    const std::string pipe = dir.path() + "/PIPE.CAD";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Should the program wait on the pipe after all, a writer comes after a
+    // while and lets it go on: the test then fails instead of hanging.
+    std::promise<void> done;
+    std::thread rescue([&pipe, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    });
+    Run("choose [enter new name]\ntype pipe\nkey Enter\n", [] { fileLoad(&shell.Si); });
+    done.set_value();
+    rescue.join();
+    EXPECT_EQ(session->LastStatus(), "File error, can't read: PIPE.CAD");
+    MakeLine(10, 10, 50, 50);
+    Run("choose [enter new name]\ntype pipe\nkey Enter\n", [] { fileSave(&shell.Si); });
+    EXPECT_EQ(session->LastStatus(), "File error, can't create: PIPE.CAD");
 }
 
 // Whichever allocation fails while a drawing is read, the objects read so far

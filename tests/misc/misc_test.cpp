@@ -153,6 +153,17 @@ TEST_F(MiscMenu, SameColoursFrameThePickedObjectInstead) {
     EXPECT_EQ(session->Pixel(350, 100), shell.Si.ObjectColor);
 }
 
+// On a two-colour screen the selection colour shows as the object's own, so
+// the picked object is framed instead.
+TEST_F(MiscMenu, OnTwoColoursThePickedObjectIsFramed) {
+    Start(kCgaSession);
+    MakeBox();
+    const int frame_x = shell.Si.ObjectList[0]->sMin.x - 1;
+    Handle("choose Num Points\nclick 350 120\nscreenshot framed.png\nclick right\nchoose Done\n");
+    EXPECT_EQ(Shot("framed.png").At(frame_x, 125), kWhite);
+    EXPECT_EQ(session->Pixel(frame_x, 125), 0);  // the frame is gone afterwards
+}
+
 TEST_F(MiscMenu, NumPointsWithoutObjectsShowsTheMenuAgain) {
     EXPECT_EQ(Handle("choose Num Points\nchoose Done\n"), 5);
     EXPECT_TRUE(Showed("NO OBJECTS FOUND to show point count for"));

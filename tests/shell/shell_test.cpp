@@ -29,6 +29,10 @@ TEST(MenuColourSets, TableOfDriversAndSpeeds) {
         {"std VGA", 9, 1, false, 15, 8, 7, 0, 1, 11, 1, 15, 1, 4},
         {"std EGA fast", 3, 0, false, 12, 4, 14, 15, 4, 9, 0, 15, 9, 4},
         {"error CGA", 1, 1, true, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1},
+        // MCGA shows two colours too, so it takes CGA's choices: with VGA's,
+        // every text would be white on white.
+        {"std MCGA", 2, 1, false, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1},
+        {"error MCGA fast", 2, 0, true, 1, 1, 0, 15, 1, 1, 0, 1, 1, 1},
         {"error VGA", 9, 1, true, 12, 4, 14, 0, 4, 1, 1, -1, -1, -1},
         {"error EGA fast", 3, 0, true, 12, 4, 14, 15, 4, 9, 0, -1, -1, -1},
     };
@@ -53,14 +57,14 @@ TEST(MenuColourSets, TableOfDriversAndSpeeds) {
         EXPECT_EQ(shell.Si.ObjectColor, c.objectColor == -1 ? 15 : c.objectColor);
         EXPECT_EQ(shell.Si.MenuColor, c.menuColor == -1 ? 15 : c.menuColor);
         EXPECT_EQ(shell.Si.ErrorColor, c.errorColor == -1 ? 12 : c.errorColor);
-        EXPECT_EQ(shell.Si.BkColor, c.driver == 1 ? 0 : 3);
+        EXPECT_EQ(shell.Si.BkColor, c.driver == 1 || c.driver == 2 ? 0 : 3);
     }
     ResetProgramState();
 }
 
-TEST(MenuColourSets, OtherDriversChangeNothing) {
+TEST(MenuColourSets, ADriverOfNoKnownKindChangesNothing) {
     ResetProgramState();
-    shell.graf.Driver = MCGA_DRIVER;
+    shell.graf.Driver = 0;
     SetStdMenuColors();
     SetErrorColors();
     EXPECT_EQ(toolkit.topBorderColor, 15);
@@ -319,6 +323,91 @@ TEST_F(ProgramRunTest, NoMouseDriverShowsTheBoxAndEnds) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), "     \xBA Mouse Driver \xBA"), shown.end());
     EXPECT_TRUE(Printed("End of KORVEL by Velloran\n\n"));
     EXPECT_FALSE(pc.screen.graphics);
+}
+
+std::string Utf8Of(const std::string& cp437) {
+    std::string utf8;
+    for (char c : cp437) utf8 += Cp437ToUtf8(static_cast<uint8_t>(c));
+    return utf8;
+}
+
+// A text is readable when its box shows both its own colour and another one.
+bool Readable(const VirtualPC& p, const DrawnText& t) {
+    const int colour = t.color & p.screen.max_color;
+    int own = 0, other = 0;
+    for (int y = t.top; y <= t.bottom; ++y) {
+        for (int x = t.left; x <= t.right; ++x) {
+            (p.screen.pixels[static_cast<size_t>(y) * p.screen.width + x] == colour ? own
+                                                                                    : other)++;
+        }
+    }
+    return own > 0 && other > 0;
+}
+
+// Clicks the middle of a text on the screen, as a script's "choose" does.
+UserAction Choose(const std::string& text) {
+    return [text](VirtualPC& p) {
+        bool ambiguous = false;
+        const DrawnText* t = PcFindText(p, text, &ambiguous);
+        ASSERT_NE(t, nullptr) << text;
+        PcMovePointer(p, (t->left + t->right) / 2, (t->top + t->bottom) / 2);
+        PcPressButton(p, 0);
+        PcReleaseButton(p, 0);
+    };
+}
+
+// MCGA shows two colours: the greeting, the menus and the status line must
+// still be written in the one their face does not show.
+TEST_F(ProgramRunTest, McgaTextsAreReadable) {
+    Hardware("mcga");
+    StartUp('m');
+    std::vector<std::string> unreadable;
+    uint64_t seen = 0;  // texts up to this one were looked at before
+    const auto look = [&](VirtualPC& p) {
+        for (const DrawnText& t : p.texts) {
+            if (t.serial <= seen || t.text.find_first_not_of(' ') == std::string::npos) continue;
+            if (!Readable(p, t)) unreadable.push_back(t.text);
+        }
+        seen = p.next_text_serial - 1;
+    };
+    Then(look);  // the greeting
+    Then(Choose("Go For It Dude"));
+    Then(Choose("Create"));
+    Then(look);  // the Create menu
+    Then(Choose("Line"));
+    Then(look);  // the status line's prompt; then the user has done
+    EXPECT_THROW(KorvelMain(), PlatformStop);
+    for (const std::string& text : unreadable) ADD_FAILURE() << "unreadable: " << Utf8Of(text);
+}
+
+// Moved over the box and back, the keyboard pointer leaves the box as it was.
+TEST_F(ProgramRunTest, TheKeyboardPointerLeavesNoCopiesBehind) {
+    Hardware("vga");
+    pc.mouse.driver_present = false;
+    StartUp('v');
+    // The box spans (199, 171)-(447, 308).
+    const auto box = [](const VirtualPC& p) {
+        std::vector<uint8_t> pixels;
+        for (int y = 171; y <= 308; ++y) {
+            const auto row = p.screen.pixels.begin() + y * p.screen.width;
+            pixels.insert(pixels.end(), row + 199, row + 448);
+        }
+        return pixels;
+    };
+    std::vector<uint8_t> before, after;
+    Then([&](VirtualPC& p) { before = box(p); });
+    for (int i = 0; i < 6; ++i) Then(Key('+'));
+    for (int i = 0; i < 8; ++i) Then(ExtendedKey(0x4D));  // right, over the rows
+    for (int i = 0; i < 8; ++i) Then(ExtendedKey(0x50));  // down
+    for (int i = 0; i < 8; ++i) Then(ExtendedKey(0x4B));  // left, back out
+    for (int i = 0; i < 8; ++i) Then(ExtendedKey(0x48));  // up
+    Then([&](VirtualPC& p) { after = box(p); });
+    for (int i = 0; i < 6; ++i) Then(ExtendedKey(0x4D));
+    for (int i = 0; i < 8; ++i) Then(ExtendedKey(0x50));
+    Then(ExtendedKey(0x52));  // Insert on "EXIT NOW!"
+    EXPECT_EQ(KorvelMain(), 0);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -202,4 +202,35 @@ TEST_F(StatusLineGetTest, PointerAndViewportAreBackAfterwards) {
     EXPECT_EQ(vp.bottom, 451);
 }
 
+// Typing, rubbing out and typing again leaves the status line as typing the
+// last text alone does, on every screen: the cursor and the rubbed-out
+// characters are erased in the colour the box really shows.
+TEST_F(StatusLineGetTest, RubbedOutTextLeavesNoTraceOnAnyScreen) {
+    const std::pair<ModeCase, const char*> screens[] = {
+        {kVga, "vga"}, {kEga, "ega"}, {kCga, "cga"}, {kMcga, "mcga"}};
+    for (const auto& [m, display] : screens) {
+        SCOPED_TRACE(m.name);
+        closegraph();
+        uint32_t id = 0;
+        ASSERT_TRUE(VideoIdForName(display, &id));
+        pc.video_id = id;
+        StartGraphics(m);
+        const auto status_rows = [&] {
+            const auto first = pc.screen.pixels.begin() + toolkit.mstaty * pc.screen.width;
+            return std::vector<uint8_t>(first, pc.screen.pixels.end());
+        };
+        Then(TypeText("xy"));
+        Then(Key(KEY_ENTER));
+        EXPECT_EQ(Ask("New filename: ", 20), "xy");
+        const std::vector<uint8_t> typed_once = status_rows();
+        Then(TypeText("ab"));
+        Then(Key(KEY_BACKSPACE));
+        Then(Key(KEY_BACKSPACE));
+        Then(TypeText("xy"));
+        Then(Key(KEY_ENTER));
+        EXPECT_EQ(Ask("New filename: ", 20), "xy");
+        EXPECT_EQ(status_rows(), typed_once);
+    }
+}
+
 }  // namespace

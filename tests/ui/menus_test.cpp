@@ -329,4 +329,50 @@ TEST_F(PopupTest, ThePointerShowsWhileTheMenuWaits) {
     EXPECT_EQ(pc.mouse.hide_counter, 0);
 }
 
+// ---- Keys while a menu waits ------------------------------------------------
+
+constexpr uint8_t kKeyEnter = 13, kKeyEscape = 27;
+
+// Escape closes a pop-up as a press outside it does, wherever the pointer is;
+// other keys are dropped, so none is left for the next point or answer.
+TEST_F(PopupTest, EscapeClosesThePopupAndNoKeyIsLeftOver) {
+    for (const int row : {-1, 1, 3}) {  // outside, on a prompt row, on a selectable row
+        SCOPED_TRACE(row);
+        Then(MoveTo(row < 0 ? 300 : 30, row < 0 ? 300 : RowY(row)));
+        Then(Key('x'));
+        Then(Key(kKeyEscape));
+        EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 1), MENU_CANCELLED);
+        EXPECT_TRUE(pc.keys.empty());
+    }
+}
+
+TEST_F(PopupTest, KeysPressedBeforeTheChoiceAreDropped) {
+    Then(MoveTo(30, RowY(3)));
+    Then(Key(kKeyEnter));
+    Then(ExtendedKey(0x48));
+    Then(PressHere(0));
+    EXPECT_EQ(VertMenu(0, kMenu, kMenuSel, 1), 3);
+    EXPECT_TRUE(pc.keys.empty());
+}
+
+TEST_F(MenuBarTest, KeysPressedWhileTheBarWaitsAreDropped) {
+    Then(MoveTo(300, 300));
+    Then(Key(kKeyEnter));
+    Then(Key(kKeyEscape));
+    ThenClick(200, 8);
+    ASSERT_EQ(GrafMenuSelect(kBar, MENU_BAR_KEEP), 2);
+    EXPECT_TRUE(pc.keys.empty());
+}
+
+// Keys typed while a message holds the screen answer nothing after it.
+TEST_F(MenuBarTest, KeysDuringAMessagesPauseAreDropped) {
+    user.during_delay = [](VirtualPC& p, uint32_t ms) {
+        if (ms > 100) PcPushKey(p, kKeyEnter);
+    };
+    ReportNoUndo();
+    user.during_delay = nullptr;
+    EXPECT_EQ(user.status_text, "Cannot UNDO this object");
+    EXPECT_TRUE(pc.keys.empty());
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // KORVEL's web page end to end, in Debian's Chromium driven by playwright-core:
-// the page is served from the built site folder on 127.0.0.1, used with the
-// keyboard and the mouse as a person would, and compared with what the
-// headless program (korvel-replay) shows after the same actions.
+// the page used with the keyboard and the mouse as a person would, and
+// compared with what the headless program (korvel-replay) shows after the
+// same actions. Environment (page-session.js):
 //
 //   KORVEL_WEB_SITE   the built page (default: build-web/site)
 //   KORVEL_REPLAY     korvel-replay of the native build (default: build/korvel-replay)
@@ -10,221 +10,17 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const {spawnSync} = require('node:child_process');
-const {chromium} = require('playwright-core');
-const {serveFolder} = require('./static-server');
+const {
+  useBrowser, Session, headlessScreenshot, assertSamePixels, FIXTURES, LINE_CAD, TEST_TIMEOUT_MS,
+} = require('./page-session');
 
-const SOURCE_DIR = path.resolve(__dirname, '..', '..');
-const SITE_DIR = process.env.KORVEL_WEB_SITE || path.join(SOURCE_DIR, 'build-web', 'site');
-const REPLAY = process.env.KORVEL_REPLAY || path.join(SOURCE_DIR, 'build', 'korvel-replay');
-const CHROMIUM = process.env.KORVEL_CHROMIUM || '/usr/bin/chromium';
-const FIXTURES = path.join(__dirname, 'fixtures');
-const TEST_TIMEOUT_MS = 180000;
-
-// A line from (100, 50) to (200, 150) drawn on a 640 x 480 screen and never
-// transformed, as the drawing file holds it (112 bytes).
-const LINE_CAD = Buffer.from([
-  '7F02', 'DF01', '0100',                              // screen 639 x 479, 1 object
-  '0100', '0000', '0200', '0000',                      // line, created, 2 points, 0 a side
-  '64003200', 'C8009600',                              // bounds (100, 50) - (200, 150)
-  '00001643', '0000C842', '00000000', '0000803F',      // centre (150, 100, 0, 1)
-  '00000000', '00000000',                              // axis on the screen
-  '00000000', '00000000', '00000000', '00000000',      // axis in the model, first end
-  '00000000', '00000000', '00000000', '0000803F',      // and second end
-  '0000',                                              // no undo record follows
-  '0000C842', '00004842', '00000000', '0000803F',      // (100, 50, 0, 1)
-  '00004843', '00001643', '00000000', '0000803F',      // (200, 150, 0, 1)
-].join(''), 'hex');
-
-// Keys by the names korvel-replay's scripts use, as Playwright presses them.
-const PLAYWRIGHT_KEYS = {Enter: 'Enter', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab'};
-
-let server;
-let browser;
-
-test.before(async () => {
-  for (const [what, file] of [['the built page', path.join(SITE_DIR, 'korvel.wasm')],
-    ['korvel-replay', REPLAY], ['Chromium', CHROMIUM]]) {
-    assert.ok(fs.existsSync(file), `${what} is missing: ${file}`);
-  }
-  server = await serveFolder(SITE_DIR);
-  browser = await chromium.launch(
-      {executablePath: CHROMIUM, args: ['--no-sandbox', '--disable-gpu', '--disable-quic']});
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
-
-// One person at the page, writing down as a korvel-replay script what they do.
-class Session {
-  constructor(page) {
-    this.page = page;
-    this.script = [];
-  }
-
-  static async open(context) {
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    const session = new Session(page);
-    session.errors = errors;
-    await session.load();
-    return session;
-  }
-
-  async load() {
-    await this.page.goto(server.url);
-    await this.page.waitForFunction(() => window.korvel && window.korvel.ready());
-    await this.settled();
-    await this.page.focus('#screen');
-  }
-
-  settled() {
-    return this.page.evaluate(() => window.korvel.settled());
-  }
-
-  screen() {
-    return this.page.evaluate(() => window.korvel.screen());
-  }
-
-  async key(name) {
-    await this.page.keyboard.press(PLAYWRIGHT_KEYS[name] || name);
-    this.script.push(`key ${name}`);
-    await this.settled();
-  }
-
-  async type(text) {
-    await this.page.keyboard.type(text);
-    this.script.push(`type ${text}`);
-    await this.settled();
-  }
-
-  // The page point over the middle of screen pixel (x, y).
-  async pagePoint(x, y) {
-    const box = await this.page.locator('#picture').boundingBox();
-    const screen = await this.screen();
-    return {
-      x: box.x + (x + 0.5) * box.width / screen.width,
-      y: box.y + (y + 0.5) * box.height / screen.height,
-    };
-  }
-
-  // A click at (x, y), or, without them, where the program's pointer is.
-  async click(button, x, y) {
-    if (x === undefined) ({x, y} = (await this.screen()).pointer);
-    const at = await this.pagePoint(x, y);
-    await this.page.mouse.click(at.x, at.y, {button});
-    this.script.push(`click ${button} ${x} ${y}`);
-    await this.settled();
-  }
-
-  async choose(text) {
-    const at = await this.page.evaluate((t) => window.korvel.findText(t), text);
-    assert.ok(at, `no text on the screen shows "${text}"`);
-    const point = await this.pagePoint(at.x, at.y);
-    await this.page.mouse.click(point.x, point.y);
-    this.script.push(`choose ${text}`);
-    await this.settled();
-  }
-
-  async startDrawing() {
-    await this.key('Enter');  // the title page
-    await this.key('v');      // VGA
-    await this.key('Enter');
-    await this.choose('Go For It Dude');
-    assert.deepEqual((await this.screen()).graphics, true);
-  }
-
-  status() {
-    return this.page.evaluate(() => window.korvel.status().text);
-  }
-
-  storedFiles() {
-    return this.page.evaluate(() => window.korvel.storedFiles());
-  }
-
-  async download(name) {
-    const [download] = await Promise.all([
-      this.page.waitForEvent('download'),
-      this.page.click(`#files li[data-name="${name}"] .download`),
-    ]);
-    assert.equal(download.suggestedFilename(), name);
-    return fs.readFileSync(await download.path());
-  }
-
-  // Compares the page's canvas with a PNG, pixel by pixel.
-  compareCanvas(png) {
-    return this.page.evaluate(async (base64) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + base64;
-      await image.decode();
-      const scratch = document.createElement('canvas');
-      scratch.width = image.width;
-      scratch.height = image.height;
-      const scratchContext = scratch.getContext('2d');
-      scratchContext.drawImage(image, 0, 0);
-      const want = scratchContext.getImageData(0, 0, image.width, image.height).data;
-      const canvas = document.getElementById('picture');
-      const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const result = {
-        canvas: [canvas.width, canvas.height], png: [image.width, image.height],
-        differing: 0, first: null,
-      };
-      if (canvas.width !== image.width || canvas.height !== image.height) return result;
-      for (let i = 0; i < got.length; i += 4) {
-        if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
-          if (result.differing++ === 0) {
-            const pixel = i / 4;
-            result.first = {
-              x: pixel % canvas.width, y: Math.floor(pixel / canvas.width),
-              canvas: Array.from(got.slice(i, i + 3)), png: Array.from(want.slice(i, i + 3)),
-            };
-          }
-        }
-      }
-      return result;
-    }, png.toString('base64'));
-  }
-
-  // Colours of screen pixels on the canvas, as [r, g, b].
-  canvasPixels(points) {
-    return this.page.evaluate((list) => {
-      const context = document.getElementById('picture').getContext('2d');
-      return list.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
-    }, points);
-  }
-}
-
-// Runs the session's actions in korvel-replay (in a folder holding the given
-// files) and returns its screenshot at the end of them.
-function headlessScreenshot(session, files = []) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-web-'));
-  try {
-    for (const file of files) fs.copyFileSync(file, path.join(folder, path.basename(file)));
-    const script = [...session.script, 'screenshot headless.png', 'choose Exit', 'choose Exit NOW'];
-    fs.writeFileSync(path.join(folder, 'session.replay'), script.join('\n') + '\n');
-    const run = spawnSync(REPLAY, ['session.replay'], {cwd: folder, encoding: 'utf8'});
-    assert.equal(run.status, 0, `korvel-replay failed: ${run.stderr}`);
-    return fs.readFileSync(path.join(folder, 'headless.png'));
-  } finally {
-    fs.rmSync(folder, {recursive: true, force: true});
-  }
-}
-
-function assertSamePixels(comparison) {
-  assert.deepEqual(comparison.canvas, comparison.png, 'canvas and screenshot sizes');
-  assert.equal(comparison.differing, 0,
-      `pixels differ, the first: ${JSON.stringify(comparison.first)}`);
-}
+const env = useBrowser(test);
+const browser = () => env.browser;
 
 test('a line drawn with the mouse is saved, downloaded byte for byte, and kept when the page is left',
     {timeout: TEST_TIMEOUT_MS}, async () => {
-      const context = await browser.newContext({acceptDownloads: true});
+      const context = await browser().newContext({acceptDownloads: true});
       try {
         const session = await Session.open(context);
         await session.startDrawing();
@@ -261,7 +57,7 @@ test('a line drawn with the mouse is saved, downloaded byte for byte, and kept w
 
 test('a drawing opened from the computer is loaded through the File menu and shown',
     {timeout: TEST_TIMEOUT_MS}, async () => {
-      const context = await browser.newContext();
+      const context = await browser().newContext();
       try {
         const session = await Session.open(context);
         const shapes = path.join(FIXTURES, 'SHAPES.CAD');
@@ -298,11 +94,11 @@ test('a drawing opened from the computer is loaded through the File menu and sho
 
 test('a second page starts only once the first is closed, so the two never undo each other\'s saves',
     {timeout: TEST_TIMEOUT_MS}, async () => {
-      const context = await browser.newContext();
+      const context = await browser().newContext();
       try {
         const first = await Session.open(context);
         const second = await context.newPage();
-        await second.goto(server.url);
+        await second.goto(env.server.url);
         await second.waitForFunction(
             () => /already open in another tab/.test(document.getElementById('note').textContent));
         assert.equal(await second.evaluate(() => window.korvel.ready()), false);
@@ -311,6 +107,29 @@ test('a second page starts only once the first is closed, so the two never undo 
         await first.page.close();
         await second.waitForFunction(() => window.korvel.ready());
         assert.equal(await second.isDisabled('#open'), false);
+      } finally {
+        await context.close();
+      }
+    });
+
+test('a first visit finds the sample drawings in the store; removed, they stay removed',
+    {timeout: TEST_TIMEOUT_MS}, async () => {
+      const context = await browser().newContext();
+      try {
+        const session = await Session.open(context, {samples: true});
+        assert.deepEqual(await session.storedFiles(), ['BRACKET.CAD', 'GOBLET.CAD', 'ZORBAX.CAD']);
+        session.page.once('dialog', (dialog) => dialog.accept());
+        await session.page.click('#files li[data-name="GOBLET.CAD"] .remove');
+        await session.page.waitForFunction(
+            () => !document.querySelector('#files li[data-name="GOBLET.CAD"]'));
+        await session.load();  // the next visit
+        assert.deepEqual(await session.storedFiles(), ['BRACKET.CAD', 'ZORBAX.CAD']);
+        // ZORBAX.CAD loads, as the title page says it should.
+        await session.startDrawing();
+        await session.choose('File');
+        await session.choose('Load');
+        await session.choose('ZORBAX.CAD');
+        assert.equal(await session.status(), 'Reading CAD file ZORBAX.CAD');
       } finally {
         await context.close();
       }

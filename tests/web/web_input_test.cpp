@@ -38,8 +38,6 @@ TEST(WebKeys, BrowserKeysBecomeDosKeys) {
         {"PageDown", 0, WebKey::kExtended, "", 0x51},
         {"Insert", 0, WebKey::kExtended, "", 0x52},
         {"Delete", 0, WebKey::kExtended, "", 0x53},
-        {"F1", 0, WebKey::kExtended, "", 0x3B},
-        {"F10", 0, WebKey::kExtended, "", 0x44},
         {"v", 0, WebKey::kCharacters, "v", 0},
         {"V", 0, WebKey::kCharacters, "V", 0},
         {"+", 0, WebKey::kCharacters, "+", 0},  // the grey plus too
@@ -72,9 +70,12 @@ TEST(WebKeys, TheBrowserKeepsItsShortcutsAndKeysThatTypeNothing) {
         {"f", kWebModAlt},                 // the browser's menu
         {"c", kWebModMeta},                // copy on a Mac
         {"v", kWebModMeta | kWebModCtrl},  //
+        {"F1", 0},                         // help: the program reads no function key
         {"F5", 0},                         // reload
+        {"F10", 0},                        //
         {"F11", 0},                        // full screen
         {"F12", 0},                        // developer tools
+        {"Tab", kWebModShift},             // back to the previous control
         {"Shift", 0},                      // modifiers alone
         {"Control", 0},                    //
         {"CapsLock", 0},                   //
@@ -85,6 +86,29 @@ TEST(WebKeys, TheBrowserKeepsItsShortcutsAndKeysThatTypeNothing) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.key) + " mods " + std::to_string(c.mods));
         EXPECT_EQ(WebKeyForBrowserKey(c.key, c.mods).kind, WebKey::kBrowser);
+    }
+}
+
+TEST(WebKeys, TabLeavesTheScreenUnlessTheProgramReadsTypedKeys) {
+    const struct {
+        const char* key;
+        int mods;
+        bool reading_keys;
+        bool program;
+    } kCases[] = {
+        {"Tab", 0, false, false},            // at a menu: the next control of the page
+        {"Tab", 0, true, true},              // typing a file name: the program's, as ever
+        {"Tab", kWebModShift, true, false},  // never a trap: Shift+Tab always leaves
+        {"Tab", kWebModShift, false, false},
+        {"F1", 0, true, false},
+        {"a", 0, false, true},
+        {"Enter", 0, false, true},
+        {"ArrowLeft", kWebModShift, false, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.key << " mods " << c.mods << " reading " << c.reading_keys);
+        EXPECT_EQ(WebKeyGoesToProgram(c.key, c.mods, c.reading_keys), c.program);
     }
 }
 
@@ -206,6 +230,22 @@ TEST_F(WebInputTurns, ThePointerMeansNothingBeforeGraphicsStart) {
     EXPECT_EQ(pc_.mouse.presses[0], 0);
     EXPECT_FALSE(pc_.mouse.down[0]);
     EXPECT_EQ(std::vector<uint8_t>(pc_.keys.begin(), pc_.keys.end()), (std::vector<uint8_t>{'\r'}));
+}
+
+// The program placed its pointer while the user's click was still on its way:
+// the click is taken where the program's pointer is, as korvel-replay and a
+// PC take a click that comes without a move.
+TEST_F(WebInputTurns, AClickNotYetTakenWhenTheProgramPlacesThePointerLandsThere) {
+    queue_.Push(Pointer(WebEvent::kMove, 20, 20));
+    queue_.Push(Pointer(WebEvent::kButtonDown, 20, 20));
+    queue_.Push(Pointer(WebEvent::kButtonUp, 20, 20));
+    queue_.Push(Key("x"));
+    PcMovePointer(pc_, 300, 200);
+    queue_.PointerPlaced(300, 200, 640, 480);
+    EXPECT_EQ(Turn(), "300,200 down 1");
+    EXPECT_EQ(Turn(), "300,200 up 1");
+    EXPECT_TRUE(queue_.Empty());
+    EXPECT_EQ(std::vector<uint8_t>(pc_.keys.begin(), pc_.keys.end()), (std::vector<uint8_t>{'x'}));
 }
 
 TEST_F(WebInputTurns, OtherButtonsAreIgnored) {

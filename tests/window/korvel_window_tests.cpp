@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/sharp_scale.h"
+#include "support/png_image.h"
+#include "support/replay_runner.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
@@ -191,18 +195,17 @@ TEST_F(KorvelWindowTest, RunsFromTheTitlePageToExitIdlingCheaplyAtTheMenu) {
     const double share = (after - before) / (seconds * sysconf(_SC_CLK_TCK));
     EXPECT_LT(share, 0.15) << "CPU share while idle: " << share;
 
-    // Resized, the window keeps the picture 4:3 at the largest whole scale that
-    // fits, centred between black bars. (Moved to the corner so the whole window
-    // is on the X screen and can be read.)
+    // Resized, the window keeps the picture 4:3 as large as it fits, centred
+    // between black bars. (Moved to the corner so the whole window is on the
+    // X screen and can be read.)
     const std::string id = std::to_string(window_);
     XDoTool(x_, "windowmove --sync " + id + " 0 0");
-    XDoTool(x_, "windowsize --sync " + id + " 1000 1000");
+    XDoTool(x_, "windowsize --sync " + id + " 1000 740");
     EXPECT_TRUE(WaitForPicture([](const WindowPixels& p) {
-        // Scale 1: the 640x480 picture at (180, 260).
-        return p.width == 1000 && p.At(180 + 600, 260 + 7) == kLightGrey &&
-               p.At(170, 500) == kBlack && p.At(830, 500) == kBlack && p.At(500, 250) == kBlack &&
-               p.At(500, 750) == kBlack;
-    })) << "the picture was not letterboxed at scale 1";
+        // 984x738 at (8, 1): 1.54 window pixels a screen pixel, not only 1.
+        return p.width == 1000 && p.At(8 + 923, 1 + 11) == kLightGrey && p.At(4, 300) == kBlack &&
+               p.At(995, 300) == kBlack && p.At(500, 0) == kBlack && p.At(500, 739) == kBlack;
+    })) << "the picture did not fill the 1000x740 window at 4:3";
     XDoTool(x_, "windowsize --sync " + id + " 1280 1000");
     EXPECT_TRUE(WaitForPicture([](const WindowPixels& p) {
         // Scale 2: the 1280x960 picture at (0, 20).
@@ -223,6 +226,96 @@ TEST_F(KorvelWindowTest, RunsFromTheTitlePageToExitIdlingCheaplyAtTheMenu) {
     EXPECT_EQ(korvel_.exit_code, 0);
     EXPECT_NE(Stdout().find("End of KORVEL by Velloran"), std::string::npos) << Stdout();
 }
+
+// The picture a window of this size should show of a screen: korvel-replay's
+// screenshot of the same moment through the window's sharp scaling.
+std::vector<uint32_t> ExpectedPicture(const RgbImage& screen, int out_w, int out_h) {
+    const AxisTaps rows = BuildAxisTaps(screen.height, out_h);
+    const AxisTaps columns = BuildAxisTaps(screen.width, out_w);
+    std::vector<std::vector<uint32_t>> screen_rows(static_cast<size_t>(screen.height));
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) screen_rows[y].push_back(screen.At(x, y));
+    }
+    std::vector<uint32_t> picture(static_cast<size_t>(out_w) * out_h);
+    std::vector<uint32_t> scratch;
+    for (int r = 0; r < out_h; ++r) {
+        const size_t at = static_cast<size_t>(r);
+        std::vector<const uint32_t*> sources;
+        for (int k = 0; k < rows.count[at]; ++k) {
+            sources.push_back(screen_rows[static_cast<size_t>(rows.first[at] + k)].data());
+        }
+        BlendPictureRow(sources.data(), rows.weight.data() + rows.offset[at], rows.count[at],
+                        columns, &scratch, picture.data() + at * out_w);
+    }
+    return picture;
+}
+
+struct ModeCase {
+    const char* name;
+    const char* keys;    // from the title page, as xdotool names them
+    const char* script;  // the same for korvel-replay
+};
+
+void PrintTo(const ModeCase& mode, std::ostream* out) {
+    *out << mode.name;
+}
+
+class KorvelWindowScaleTest : public KorvelWindowTest,
+                              public ::testing::WithParamInterface<ModeCase> {};
+
+// A 1000x740 window is no whole multiple of any screen: the picture fills
+// 984x738 of it, every screen row covering the same share of window rows, as
+// the sharp scaling computes it from the very pixels korvel-replay shows.
+// Only the pointer's arrow (or the text cursor) may differ.
+TEST_P(KorvelWindowScaleTest, A1000x740WindowShowsEveryModeSharplyAtTheLargest4By3) {
+    const ModeCase& mode = GetParam();
+    ReplayRunner replay;
+    const ReplayResult shot =
+        replay.Run(std::string(mode.script) + "screenshot screen.png\n", ReplayOptions{});
+    RgbImage screen;
+    ASSERT_TRUE(ReadPng(shot.directory + "/screen.png", &screen)) << shot.err;
+
+    StartKorvel();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForPicture([](const WindowPixels& p) {
+        return CountColour(p, kLightGrey) > 500;
+    })) << "the title page did not show";
+    const std::string id = std::to_string(window_);
+    XDoTool(x_, "windowmove --sync " + id + " 0 0");
+    XDoTool(x_, "windowsize --sync " + id + " 1000 740");
+    if (*mode.keys != '\0') Keys(mode.keys);
+    Settle();
+
+    constexpr int kLeft = 8, kTop = 1, kWidth = 984, kHeight = 738;
+    const std::vector<uint32_t> want = ExpectedPicture(screen, kWidth, kHeight);
+    int left = kWidth, top = kHeight, right = -1, bottom = -1;
+    const bool shown = WaitForPicture([&](const WindowPixels& p) {
+        if (p.width != 1000 || p.height != 740) return false;
+        left = kWidth, top = kHeight, right = -1, bottom = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (p.At(kLeft + x, kTop + y) == want[static_cast<size_t>(y) * kWidth + x])
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        // The arrow is 11x17 screen pixels at most, 1.54 window pixels each.
+        return right < 0 || (right - left < 24 && bottom - top < 32);
+    });
+    EXPECT_TRUE(shown) << mode.name << ": differences from (" << left << ", " << top << ") to ("
+                       << right << ", " << bottom << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, KorvelWindowScaleTest,
+    ::testing::Values(ModeCase{"TitlePage", "", ""},
+                      ModeCase{"Vga", "Return v Return", "key Enter\nkey v\nkey Enter\n"},
+                      ModeCase{"Ega", "Return e Return", "key Enter\nkey e\nkey Enter\n"},
+                      ModeCase{"Cga", "Return c Return", "key Enter\nkey c\nkey Enter\n"}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 enum class StopBy { kClosingTheWindow, kTerminateSignal, kInterruptSignal };
 

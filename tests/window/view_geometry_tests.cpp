@@ -1,6 +1,6 @@
-// How the window shows the PC's screen: 4:3 at whole scales, letterboxed,
-// pointer positions mapped both ways; and the pieces of the picture (the
-// driver's arrow, the console rows, the row stretch).
+// How the window shows the PC's screen: 4:3 as large as it fits,
+// letterboxed, pointer positions mapped both ways; and the pieces of the
+// picture (the driver's arrow, the console rows).
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,17 @@ struct GeometryCase {
     int out_x, out_y, out_w, out_h;
 };
 
-TEST(ViewGeometry, PictureIsFourByThreeAtTheLargestWholeScaleAndCentred) {
+TEST(ViewGeometry, PictureIsTheLargestFourByThreeThatFitsAndCentred) {
     const GeometryCase kCases[] = {
         {640, 480, 640, 480, 0, 0, 640, 480},        // exact fit
         {640, 480, 640, 350, 0, 0, 640, 480},        // EGA stretched like a monitor
         {640, 480, 640, 200, 0, 0, 640, 480},        // CGA too
         {640, 480, 640, 400, 0, 0, 640, 480},        // the text console image
         {1280, 960, 640, 480, 0, 0, 1280, 960},      // scale 2
-        {1279, 960, 640, 480, 319, 240, 640, 480},   // one pixel short of 2: scale 1
-        {1920, 1080, 640, 350, 320, 60, 1280, 960},  // full HD: bars on all sides
-        {2000, 500, 640, 480, 680, 10, 640, 480},    // wide and low
+        {1279, 960, 640, 480, 1, 1, 1276, 957},      // not only whole multiples
+        {1000, 740, 640, 480, 8, 1, 984, 738},       // 1.54 times
+        {1920, 1080, 640, 350, 240, 0, 1440, 1080},  // full HD: bars at the sides
+        {2000, 500, 640, 480, 668, 1, 664, 498},     // wide and low
         {320, 480, 640, 480, 0, 120, 320, 240},      // below scale 1: largest 4:3 that fits
         {640, 240, 640, 200, 160, 0, 320, 240},
     };
@@ -67,16 +68,16 @@ TEST(ViewGeometry, EveryScreenPixelRoundTripsThroughTheWindow) {
 }
 
 TEST(ViewGeometry, PositionsInTheBarsClampToTheScreenEdge) {
-    const ViewGeometry g = ComputeViewGeometry(1920, 1080, 640, 350);  // picture at (320, 60)
+    const ViewGeometry g = ComputeViewGeometry(1920, 1080, 640, 350);  // picture at (240, 0)
     EXPECT_EQ(WindowToScreenX(g, 0), 0);
-    EXPECT_EQ(WindowToScreenX(g, 319), 0);
+    EXPECT_EQ(WindowToScreenX(g, 239), 0);
     EXPECT_EQ(WindowToScreenX(g, 1919), 639);
     EXPECT_EQ(WindowToScreenY(g, 0), 0);
     EXPECT_EQ(WindowToScreenY(g, 1079), 349);
     EXPECT_EQ(WindowToScreenX(g, -50), 0);  // outside the window while a button is held
-    EXPECT_FALSE(WindowPointInPicture(g, 319, 500));
-    EXPECT_TRUE(WindowPointInPicture(g, 320, 60));
-    EXPECT_FALSE(WindowPointInPicture(g, 1600, 60));
+    EXPECT_FALSE(WindowPointInPicture(g, 239, 500));
+    EXPECT_TRUE(WindowPointInPicture(g, 240, 0));
+    EXPECT_FALSE(WindowPointInPicture(g, 1680, 60));
 }
 
 TEST(ViewGeometry, ScreenRowsCoverThePictureWithoutGapsOrOverlaps) {
@@ -94,16 +95,6 @@ TEST(ViewGeometry, ScreenRowsCoverThePictureWithoutGapsOrOverlaps) {
             ASSERT_EQ(WindowToScreenY(g, g.out_y + ScreenRowStart(g, y + 1) - 1), y);
         }
     }
-}
-
-TEST(ScreenImage, RowStretchRepeatsEachPixelByTheWholeScale) {
-    const ViewGeometry g = ComputeViewGeometry(1280, 960, 640, 480);
-    const std::vector<int> map = BuildColumnMap(g);
-    std::vector<uint32_t> row(640);
-    for (int x = 0; x < 640; ++x) row[x] = static_cast<uint32_t>(x);
-    std::vector<uint32_t> out(1280);
-    ScaleRow(row.data(), map, out.data());
-    for (int i = 0; i < 1280; ++i) ASSERT_EQ(out[i], static_cast<uint32_t>(i / 2));
 }
 
 // The arrow laid over a whole screen, as the presenter does row by row.

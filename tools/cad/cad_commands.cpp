@@ -13,13 +13,11 @@
 #include "info.h"
 #include "platform/screenshot.h"
 
-namespace {
-
 void Report(const std::string& file, const std::string& message) {
     std::fprintf(stderr, "korvel-cad: %s: %s\n", file.c_str(), message.c_str());
 }
 
-void ReportFault(const std::string& file, const CadFault& fault) {
+static void ReportFault(const std::string& file, const CadFault& fault) {
     Report(file, "byte " + std::to_string(fault.offset) + ": " + fault.reason);
 }
 
@@ -49,10 +47,8 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     return true;
 }
 
-// Reads and scans a file; false (reported) when it cannot be read or has a
-// fault under the rules.
 bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan,
-                      const ScanRules& rules = {}) {
+                      const ScanRules& rules) {
     std::string error;
     if (!ReadWholeFile(path, bytes, &error)) {
         Report(path, error);
@@ -68,7 +64,7 @@ bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan
 
 // The mode whose screen the file was saved on, so the program loads it
 // without stretching; VGA for any other screen.
-CadMode NativeMode(const CadScan& scan) {
+static CadMode NativeMode(const CadScan& scan) {
     if (scan.file_maxx == 639 && scan.file_maxy == 349) return CadMode::kEga;
     if (scan.file_maxx == 639 && scan.file_maxy == 199) return CadMode::kCga;
     return CadMode::kVga;
@@ -96,7 +92,7 @@ bool ProgramAgrees(const std::string& path, const CadScan& scan, const LoadOutco
 
 // When the file was last written, for people ("2024-05-01 14:03 UTC") and for
 // a document's metadata ("2024-05-01T14:03:09Z"); both empty when unknown.
-void FileDates(const std::string& path, std::string* shown, std::string* iso) {
+static void FileDates(const std::string& path, std::string* shown, std::string* iso) {
     std::error_code code;
     const auto written = std::filesystem::last_write_time(path, code);
     if (code) return;
@@ -142,8 +138,6 @@ bool WriteOutput(const std::string& path, const std::string& bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 int RunInfo(const std::vector<std::string>& files, bool json) {
     int status = kExitOk;
@@ -197,7 +191,7 @@ int RunCheck(const std::vector<std::string>& files) {
 // not load whole is scanned under the reader's rules for that mode, so the
 // fault is reported with its byte; a file it loads needs no scan, which in
 // a large drawing is a good part of the time and the memory.
-bool LoadWithTheProgram(const std::string& path, CadMode mode, ProgramSession* session) {
+static bool LoadWithTheProgram(const std::string& path, CadMode mode, ProgramSession* session) {
     std::string bytes, error;
     if (!ReadWholeFile(path, &bytes, &error)) {
         Report(path, error);

@@ -162,6 +162,18 @@ std::vector<ScreenObject> ProgramSession::ShownObjects(bool previous) const {
     return objects;
 }
 
+ScreenLayout ProgramSession::Layout() const {
+    ScreenLayout layout;
+    if (!started_) return layout;
+    layout.maxx = getmaxx();
+    layout.maxy = getmaxy();
+    layout.work_left = toolkit.WorkAreaTop.x;
+    layout.work_top = toolkit.WorkAreaTop.y;
+    layout.work_right = toolkit.WorkAreaBot.x;
+    layout.work_bottom = toolkit.WorkAreaBot.y;
+    return layout;
+}
+
 void ProgramSession::ReleaseDrawing() {
     // Whatever the reader made goes back to the program's heap; the slot array
     // too, so the next drawing starts from nothing, as at start-up.

@@ -28,6 +28,12 @@ struct LoadOutcome {
     std::string status_error;  // the status-line message the reader showed, if any
 };
 
+// The mode's screen and its work area, edges included.
+struct ScreenLayout {
+    int maxx = 0, maxy = 0;
+    int work_left = 0, work_top = 0, work_right = 0, work_bottom = 0;
+};
+
 class ProgramSession {
   public:
     // front_end, when given, takes the program's turns instead of a plain
@@ -50,6 +56,8 @@ class ProgramSession {
     // The objects the drawing shows, in the order of the object list; with
     // previous true, the previous version of every object that has one.
     std::vector<ScreenObject> ShownObjects(bool previous = false) const;
+    // The mode's screen and its work area.
+    ScreenLayout Layout() const;
 
   private:
     bool StartScreen(CadMode mode);

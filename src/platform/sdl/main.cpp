@@ -10,23 +10,56 @@
 #include "platform/frontend.h"
 #include "platform/pc.h"
 #include "platform/sdl/window_frontend.h"
+#include "platform/user_folders.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr uint32_t kVgaOnColourDisplay = 0x0505;  // subsystem 5 (VGA), display 5
 
-constexpr const char* kUsage = "usage: korvel [--help | --version]\n";
+constexpr const char* kUsage =
+    "usage: korvel [--drawings DIR | --documents] [--help | --version]\n";
 constexpr const char* kHelp =
-    "Opens KORVEL, the drawing program, in a window. Drawings are kept in the\n"
-    "current directory as NAME.CAD.\n"
+    "Opens KORVEL, the drawing program, in a window. Drawings are kept as NAME.CAD\n"
+    "in the drawings folder: the current directory unless told otherwise.\n"
     "\n"
     "options:\n"
-    "  -h, --help   this help\n"
-    "  --version    the version of korvel\n"
+    "  --drawings DIR  keep the drawings in DIR\n"
+    "  --documents     keep them in the KORVEL folder of your documents folder,\n"
+    "                  made on first start with the sample drawings in it\n"
+    "  -h, --help      this help\n"
+    "  --version       the version of korvel\n"
     "\n"
-    "exit status: the program's own (0); 1 no window could be opened; 2 bad usage.\n";
+    "exit status: the program's own (0); 1 no window could be opened or the drawings\n"
+    "folder could not be used; 2 bad usage.\n";
 constexpr int kExitUsage = 2;
+
+#ifndef KORVEL_SAMPLES_DIR
+#define KORVEL_SAMPLES_DIR ""
+#endif
+
+// Enters the drawings folder the command line names; false (reported) when it
+// cannot be used.
+bool EnterDrawings(const std::string& drawings, bool documents) {
+    if (drawings.empty() && !documents) return true;
+    std::string folder = drawings;
+    std::string samples;
+    if (documents) {
+        const std::string parent = UserDocumentsFolder();
+        if (parent.empty()) {
+            std::fprintf(stderr, "korvel: no home folder to keep drawings in\n");
+            return false;
+        }
+        folder = parent + "/KORVEL";
+        samples = InstalledSamplesFolder(KORVEL_SAMPLES_DIR);
+    }
+    std::string error;
+    if (!EnterDrawingsFolder(folder, samples, &error)) {
+        std::fprintf(stderr, "korvel: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
 
 void StopOnSignal(int) {
     WindowFrontEnd::RequestStopFromSignal();
@@ -70,10 +103,18 @@ int RunProgram(WindowFrontEnd& window) {
 
 int main(int argc, char** argv) {
     CommandLine command_line("korvel", kUsage, kHelp, kExitUsage);
+    std::string drawings;
+    bool documents = false;
+    command_line.app().add_option("--drawings", drawings);
+    command_line.app().add_flag("--documents", documents);
     if (const auto status = command_line.Parse(argc, argv)) return *status;
     if (const auto unknown = CommandLine::FirstUnknown(command_line.app())) {
         return command_line.UsageError(CommandLine::UnknownReason(*unknown));
     }
+    if (!drawings.empty() && documents) {
+        return command_line.UsageError("--drawings and --documents name two folders");
+    }
+    if (!EnterDrawings(drawings, documents)) return 1;
 
     WindowFrontEnd window;
     std::string error;

@@ -32,20 +32,3 @@ inline void RenderConsoleRow(const ConsoleState& console, int y, uint32_t ink, u
         for (int i = 0; i < kConsoleCellW; ++i) cell[i] = (bits & (0x80 >> i)) ? ink : paper;
     }
 }
-
-// Output column i of the picture shows screen column map[i].
-inline std::vector<int> BuildColumnMap(const ViewGeometry& g) {
-    std::vector<int> map(static_cast<size_t>(g.out_w));
-    for (int i = 0; i < g.out_w; ++i) {
-        map[static_cast<size_t>(i)] =
-            static_cast<int>(static_cast<int64_t>(i) * g.screen_w / g.out_w);
-    }
-    return map;
-}
-
-// Nearest-neighbour stretch of one screen row into one row of the picture.
-inline void ScaleRow(const uint32_t* screen_row, const std::vector<int>& column_map,
-                     uint32_t* out_row) {
-    const size_t n = column_map.size();
-    for (size_t i = 0; i < n; ++i) out_row[i] = screen_row[column_map[i]];
-}

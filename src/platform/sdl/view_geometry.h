@@ -1,7 +1,8 @@
 // Where the PC's screen sits in the window: every mode is shown at 4:3, as a
 // monitor showed it (640x200 and 640x350 stretched to the same shape as
-// 640x480), scaled by whole pixels when the window is at least 640x480 and
-// centred between black bars. Pure arithmetic, no SDL, so tests can check it.
+// 640x480), as large as the window allows and centred between black bars.
+// Pure arithmetic, no SDL, so tests can check it. How the picture is filled
+// at sizes that are not whole multiples is sharp_scale.h's.
 #pragma once
 
 #include <algorithm>
@@ -24,20 +25,13 @@ inline ViewGeometry ComputeViewGeometry(int window_w, int window_h, int screen_w
     g.screen_h = std::max(screen_h, 1);
     window_w = std::max(window_w, 1);
     window_h = std::max(window_h, 1);
-    const int scale = std::min(window_w / kBaseOutW, window_h / kBaseOutH);
-    if (scale >= 1) {
-        g.out_w = kBaseOutW * scale;
-        g.out_h = kBaseOutH * scale;
-    } else if (window_w * kAspectH <= window_h * kAspectW) {
-        // Smaller than one whole step: the largest 4:3 picture that fits.
-        g.out_w = window_w;
-        g.out_h = std::max(window_w * kAspectH / kAspectW, 1);
-    } else {
-        g.out_h = window_h;
-        g.out_w = std::max(window_h * kAspectW / kAspectH, 1);
-    }
-    g.out_x = (window_w - g.out_w) / 2;
-    g.out_y = (window_h - g.out_h) / 2;
+    // The largest 4:3 picture that fits, in whole steps of 4x3 so the shape
+    // is exact.
+    const int step = std::max(std::min(window_w / kAspectW, window_h / kAspectH), 1);
+    g.out_w = step * kAspectW;
+    g.out_h = step * kAspectH;
+    g.out_x = std::max((window_w - g.out_w) / 2, 0);
+    g.out_y = std::max((window_h - g.out_h) / 2, 0);
     return g;
 }
 

@@ -132,7 +132,8 @@ bool WindowFrontEnd::Open(std::string* error) {
     }
     const int scale = InitialScale();
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kBaseOutW * scale, kBaseOutH * scale, SDL_WINDOW_RESIZABLE);
+                               kBaseOutW * scale, kBaseOutH * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         Close();
@@ -225,8 +226,26 @@ void WindowFrontEnd::WarpPointer(VirtualPC& pc, int x, int y) {
     std::erase_if(held_, [](const SDL_Event& event) { return event.type == SDL_MOUSEMOTION; });
     const int pixel_x = ScreenToWindowX(geometry_, x);
     const int pixel_y = ScreenToWindowY(geometry_, y);
-    SDL_WarpMouseInWindow(window_, pixel_x * window_w_ / std::max(pixels_w_, 1),
-                          pixel_y * window_h_ / std::max(pixels_h_, 1));
+    // The middle of the pixel's window area, so the way back lands on it at
+    // any scale.
+    const int point_x = (pixel_x + (ScreenToWindowX(geometry_, x + 1) - pixel_x) / 2) * window_w_ /
+                        std::max(pixels_w_, 1);
+    const int point_y = (pixel_y + (ScreenToWindowY(geometry_, y + 1) - pixel_y) / 2) * window_h_ /
+                        std::max(pixels_h_, 1);
+    // A click the program has not taken yet was made before the user could
+    // see the pointer here; without a move in between it lands where the
+    // pointer now is, as on a PC, and so do clicks that reach us before the
+    // host pointer's next move.
+    placed_ = {true, point_x, point_y};
+    for (SDL_Event& event : held_) PlaceButtonEvent(&event);
+    SDL_WarpMouseInWindow(window_, point_x, point_y);
+}
+
+void WindowFrontEnd::PlaceButtonEvent(SDL_Event* event) const {
+    if (!placed_.active) return;
+    if (event->type != SDL_MOUSEBUTTONDOWN && event->type != SDL_MOUSEBUTTONUP) return;
+    event->button.x = placed_.x;
+    event->button.y = placed_.y;
 }
 
 void WindowFrontEnd::ModeChanged(VirtualPC& pc) {
@@ -256,6 +275,8 @@ void WindowFrontEnd::TakeEvents(VirtualPC& pc, bool hold_input) {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_MOUSEMOTION) placed_.active = false;
+        PlaceButtonEvent(&event);
         const bool input = IsPointerOrKeyEvent(event);
         if (input && (hold_input || !held_.empty() || !Admit(pc, event))) {
             held_.push_back(event);
@@ -424,7 +445,6 @@ void WindowFrontEnd::SyncMode(const VirtualPC& pc) {
     image_h_ = showing_graphics_ ? pc.screen.height : kConsoleImageH;
     image_.assign(static_cast<size_t>(image_w_) * image_h_, 0);
     row_pending_.assign(static_cast<size_t>(image_h_), 0);
-    row_scratch_.assign(static_cast<size_t>(image_w_), 0);
     for (int c = 0; c < 16; ++c) palette_[c] = PcPaletteRgb(pc, c);
     console_serial_seen_ = UINT32_MAX;
     full_graphics_convert_ = showing_graphics_;
@@ -448,7 +468,8 @@ bool WindowFrontEnd::UpdateGeometry() {
     pixels_w_ = pixels_w;
     pixels_h_ = pixels_h;
     geometry_ = ComputeViewGeometry(pixels_w, pixels_h, image_w_, image_h_);
-    column_map_ = BuildColumnMap(geometry_);
+    row_taps_ = BuildAxisTaps(image_h_, geometry_.out_h);
+    column_taps_ = BuildAxisTaps(image_w_, geometry_.out_w);
     full_redraw_ = true;
     return true;
 }
@@ -555,6 +576,7 @@ void WindowFrontEnd::DrawPendingRows() {
     std::vector<SDL_Rect> rects;
     auto* base = static_cast<uint8_t*>(target->pixels);
     int y = 0;
+    int drawn_to = -1;  // picture rows up to this one are done
     while (y < image_h_) {
         if (!row_pending_[static_cast<size_t>(y)]) {
             ++y;
@@ -562,15 +584,18 @@ void WindowFrontEnd::DrawPendingRows() {
         }
         const int run_top = y;
         while (y < image_h_ && row_pending_[static_cast<size_t>(y)]) {
-            DrawImageRow(y, base, target->pitch);
             row_pending_[static_cast<size_t>(y)] = 0;
             ++y;
         }
-        const int out_top = ScreenRowStart(geometry_, run_top);
-        const int out_bottom = ScreenRowStart(geometry_, y);
-        if (out_bottom > out_top) {
+        // Every picture row a changed screen row takes part in.
+        const int out_top =
+            std::max(row_taps_.used_from[static_cast<size_t>(run_top)], drawn_to + 1);
+        const int out_bottom = row_taps_.used_to[static_cast<size_t>(y - 1)];
+        for (int r = out_top; r <= out_bottom; ++r) DrawPictureRow(r, base, target->pitch);
+        if (out_bottom >= out_top) {
+            drawn_to = out_bottom;
             rects.push_back({geometry_.out_x, geometry_.out_y + out_top, geometry_.out_w,
-                             out_bottom - out_top});
+                             out_bottom - out_top + 1});
         }
     }
     any_row_pending_ = false;
@@ -594,25 +619,29 @@ void WindowFrontEnd::DrawPendingRows() {
     full_redraw_ = false;
 }
 
-void WindowFrontEnd::DrawImageRow(int y, uint8_t* base, int pitch) {
-    const int out_top = ScreenRowStart(geometry_, y);
-    const int out_bottom = ScreenRowStart(geometry_, y + 1);
-    if (out_bottom <= out_top) return;
+// Image row y as shown, with the arrow laid over it when it crosses it.
+const uint32_t* WindowFrontEnd::ShownImageRow(int y, int slot) {
     const uint32_t* source = image_.data() + static_cast<size_t>(y) * image_w_;
-    if (arrow_wanted_) {
-        std::copy(source, source + image_w_, row_scratch_.begin());
-        OverlayArrowOnRow(row_scratch_.data(), image_w_, image_h_, y, arrow_want_x_, arrow_want_y_,
-                          kArrowOutlineRgb, kArrowBodyRgb);
-        source = row_scratch_.data();
+    const int offset = y - arrow_want_y_;
+    if (!arrow_wanted_ || offset < 0 || offset >= ArrowScreenRows(image_h_)) return source;
+    if (row_scratch_.size() <= static_cast<size_t>(slot)) row_scratch_.resize(slot + 1);
+    std::vector<uint32_t>& scratch = row_scratch_[static_cast<size_t>(slot)];
+    scratch.assign(source, source + image_w_);
+    OverlayArrowOnRow(scratch.data(), image_w_, image_h_, y, arrow_want_x_, arrow_want_y_,
+                      kArrowOutlineRgb, kArrowBodyRgb);
+    return scratch.data();
+}
+
+void WindowFrontEnd::DrawPictureRow(int out_row, uint8_t* base, int pitch) {
+    const size_t at = static_cast<size_t>(out_row);
+    const int count = row_taps_.count[at];
+    row_sources_.resize(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        row_sources_[static_cast<size_t>(k)] = ShownImageRow(row_taps_.first[at] + k, k);
     }
-    auto row_at = [&](int out_row) {
-        return reinterpret_cast<uint32_t*>(base +
-                                           static_cast<size_t>(geometry_.out_y + out_row) * pitch) +
-               geometry_.out_x;
-    };
-    uint32_t* first = row_at(out_top);
-    ScaleRow(source, column_map_, first);
-    for (int r = out_top + 1; r < out_bottom; ++r) {
-        std::memcpy(row_at(r), first, static_cast<size_t>(geometry_.out_w) * sizeof(uint32_t));
-    }
+    auto* out =
+        reinterpret_cast<uint32_t*>(base + static_cast<size_t>(geometry_.out_y + out_row) * pitch) +
+        geometry_.out_x;
+    BlendPictureRow(row_sources_.data(), row_taps_.weight.data() + row_taps_.offset[at], count,
+                    column_taps_, &blend_scratch_, out);
 }

@@ -14,6 +14,7 @@
 #include "platform/frontend.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/view_geometry.h"
+#include "platform/sharp_scale.h"
 
 // Why the program is being stopped from outside.
 enum class CloseReason { kNone, kWindowClosed, kSignal };
@@ -73,7 +74,8 @@ class WindowFrontEnd final : public FrontEnd {
     void MarkArrowRows(int tip_y);
     void PresentIfDue(VirtualPC& pc);
     void DrawPendingRows();
-    void DrawImageRow(int y, uint8_t* base, int pitch);
+    void DrawPictureRow(int out_row, uint8_t* base, int pitch);
+    const uint32_t* ShownImageRow(int y, int slot);
     uint32_t MillisecondsToNextFrame() const;
     bool PresentPending() const { return full_redraw_ || any_row_pending_; }
 
@@ -95,13 +97,15 @@ class WindowFrontEnd final : public FrontEnd {
     uint32_t palette_[16] = {};
     std::vector<uint8_t> row_pending_;  // image rows still to be put in the window
     bool any_row_pending_ = false;
-    bool full_redraw_ = true;  // bars included
-    std::vector<uint32_t> row_scratch_;
+    bool full_redraw_ = true;                         // bars included
+    std::vector<std::vector<uint32_t>> row_scratch_;  // image rows with the arrow over them
+    std::vector<const uint32_t*> row_sources_;
+    std::vector<uint32_t> blend_scratch_;
 
     // Window size in points (mouse events) and in pixels (the surface).
     int window_w_ = 0, window_h_ = 0, pixels_w_ = 0, pixels_h_ = 0;
     ViewGeometry geometry_;
-    std::vector<int> column_map_;
+    AxisTaps row_taps_, column_taps_;
 
     // The driver's arrow: as last put in the window, and as it should be now.
     bool arrow_drawn_ = false;
@@ -116,6 +120,13 @@ class WindowFrontEnd final : public FrontEnd {
     // What this turn has done with the pointer, and the input later turns get.
     enum class PointerStep { kNone, kMoved, kButton } pointer_step_ = PointerStep::kNone;
     std::deque<SDL_Event> held_;
+    // Where the program last put the pointer (window points), while the host
+    // pointer has not moved since: buttons are taken there.
+    struct {
+        bool active = false;
+        int x = 0, y = 0;
+    } placed_;
+    void PlaceButtonEvent(SDL_Event* event) const;
 
     CloseReason close_reason_ = CloseReason::kNone;
     bool close_requested_ = false;

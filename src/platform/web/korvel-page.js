@@ -13,6 +13,10 @@
   // A recovery drawing written while the page was being left, kept here as
   // well until the next visit, in case the browser had no time to store it.
   const PENDING_RECOVERY_KEY = 'korvel-recovery-pending';
+  // Set once the sample drawings were put into the store: a visitor who
+  // removes them keeps them removed.
+  const SAMPLES_GIVEN_KEY = 'korvel-samples-given';
+  const SAMPLES_DIR = 'samples/';
   const EVENT_MOVE = 1;
   const EVENT_BUTTON_DOWN = 2;
   const EVENT_BUTTON_UP = 3;
@@ -20,13 +24,24 @@
   const MOD_CTRL = 1;
   const MOD_ALT = 2;
   const MOD_META = 4;
+  const MOD_SHIFT = 8;
   // What the page may ask of the program (WebPageRequest in web_frontend.h).
   const REQUEST_LEAVE = 1;
   const REQUEST_FIND_TEXT = 2;
   const REQUEST_SCREEN = 3;
   const REQUEST_IS_PROGRAM_KEY = 4;
-  const BASE_WIDTH = 640;  // every mode is shown at 4:3, as a monitor showed it
-  const BASE_HEIGHT = 480;
+  const REQUEST_VIEW_SIZE = 5;
+  const REQUEST_SCREEN_IMAGE = 6;
+  // Every mode is shown at 4:3, as a monitor showed it, in whole steps of 4 x 3
+  // device pixels so the shape is exact.
+  const ASPECT_WIDTH = 4;
+  const ASPECT_HEIGHT = 3;
+  // Touch: a finger held this long without moving is the right button; one
+  // that moves further than this is dragging with the left button held.
+  const LONG_PRESS_MS = 500;
+  const TOUCH_SLOP_PX = 10;
+  // Mouse events a browser makes up after a touch are not a mouse.
+  const TOUCH_MOUSE_ECHO_MS = 1000;
   const TONE_GAIN = 0.06;
   const BELL_HZ = 800;
   const BELL_SECONDS = 0.15;
@@ -39,6 +54,11 @@
   const pictureContext = picture.getContext('2d');
   const pointerContext = pointer.getContext('2d');
   const noteLine = document.getElementById('note');
+  const hintLine = document.getElementById('hint');
+  const stage = document.getElementById('stage');
+  const keyRow = document.getElementById('keys');
+  const typeBox = document.getElementById('type-box');
+  const clashDialog = document.getElementById('clash');
   const fileList = document.getElementById('files');
   const openInput = document.getElementById('open');
   const restartButton = document.getElementById('restart');
@@ -53,8 +73,15 @@
     exitCode: null,
     pending: null,          // rows of the picture still to draw
     frameRequested: false,
-    arrow: {visible: false, x: 0, y: 0, sprite: null},
+    arrow: {visible: false, x: 0, y: 0, sprite: null, screenWidth: 640, screenHeight: 480},
     arrowDrawn: null,
+    spriteCanvas: null,
+    view: {width: 0, height: 0},  // the picture in device pixels
+    // The mouse: where the user's pointer last was (client pixels), and how far
+    // the program's pointer is from it since the program placed it.
+    mouse: {x: null, y: null, offsetX: 0, offsetY: 0, placed: null},
+    lastTouchMs: -Infinity,
+    gesture: null,
     status: {color: -1, text: ''},
     buttonsHeld: 0,
     storeKept: true,        // false: the browser keeps no drawings between visits
@@ -81,18 +108,21 @@
     if (run) run();
   };
 
+  // Runs what waits for the program to be idle, in order; one that gives the
+  // program input leaves the rest for the next time it is idle.
   function checkSettled() {
-    if (state.settleWaiters.length === 0) return;
-    const idle = state.ended || (state.waitingForInput && state.events.length === 0);
-    if (!idle) return;
-    draw();
-    for (const resolve of state.settleWaiters.splice(0)) resolve();
+    const idle = () => state.ended || (state.waitingForInput && state.events.length === 0);
+    while (state.settleWaiters.length > 0 && idle()) {
+      draw();
+      state.settleWaiters.shift()();
+    }
   }
 
   const page = {
     connect(handler) {
       state.request = handler;
-      note('Use the mouse and the keyboard on the screen (click it first if keys do nothing).');
+      note('');
+      tellViewSize();
       screenBox.focus({preventScroll: true});
     },
 
@@ -141,13 +171,13 @@
       requestFrame();
     },
 
-    arrow(visible, x, y, address, width, height) {
-      let sprite = null;
+    arrow(visible, x, y, address, width, height, screenWidth, screenHeight) {
+      let sprite = state.arrow.sprite;
       if (visible) {
         const bytes = Module.HEAPU8.slice(address, address + width * height * 4);
-        sprite = new ImageData(new Uint8ClampedArray(bytes.buffer), width, height);
+        if (!sprite || !sameBytes(sprite.bytes, bytes)) sprite = {bytes, width, height};
       }
-      state.arrow = {visible, x, y, sprite};
+      state.arrow = {visible, x, y, sprite, screenWidth, screenHeight};
       // Over the picture the driver's arrow stands for the host pointer.
       screenBox.classList.toggle('arrow-shown', visible);
       requestFrame();
@@ -155,6 +185,30 @@
 
     drawNow() {
       draw();
+    },
+
+    // The program put its pointer on screen pixel (x, y). The page cannot move
+    // the user's pointer, so from now on the user's moves carry the program's
+    // pointer on from there, and a click without a move lands on it.
+    placePointer(x, y, screenWidth, screenHeight) {
+      const target = {fx: (x + 0.5) / screenWidth, fy: (y + 0.5) / screenHeight};
+      // Whatever is still on its way was done before the user could see it.
+      state.events = state.events.filter((event) => event.kind !== EVENT_MOVE);
+      for (const event of state.events) {
+        if (event.kind === EVENT_BUTTON_DOWN || event.kind === EVENT_BUTTON_UP) {
+          event.fx = target.fx;
+          event.fy = target.fy;
+        }
+      }
+      const m = state.mouse;
+      if (m.x === null) {
+        m.placed = target;  // applied when the user's pointer is first seen
+        return;
+      }
+      const box = picture.getBoundingClientRect();
+      m.offsetX = box.left + target.fx * box.width - m.x;
+      m.offsetY = box.top + target.fy * box.height - m.y;
+      m.placed = null;
     },
 
     tone(hz) {
@@ -193,57 +247,132 @@
     requestAnimationFrame(draw);
   }
 
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The program scales the screen to the picture's device pixels (sharply:
+  // whole repeats, then a blended remainder); the page puts the changed rows
+  // on the canvas. Rows drawn for a size the canvas no longer has are dropped:
+  // the program draws the whole picture again at the new size.
   function draw() {
     state.frameRequested = false;
     const p = state.pending;
     if (p) {
       state.pending = null;
-      if (picture.width !== p.width || picture.height !== p.height) {
-        picture.width = pointer.width = p.width;
-        picture.height = pointer.height = p.height;
-        state.arrowDrawn = null;
+      if (picture.width === p.width && picture.height === p.height) {
+        const rows = p.bottom - p.top + 1;
+        const start = p.address + p.top * p.width * 4;
+        const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, start, rows * p.width * 4);
+        pictureContext.putImageData(new ImageData(bytes, p.width, rows), 0, p.top);
       }
-      const rows = p.bottom - p.top + 1;
-      const start = p.address + p.top * p.width * 4;
-      const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, start, rows * p.width * 4);
-      pictureContext.putImageData(new ImageData(bytes, p.width, rows), 0, p.top);
     }
     drawArrow();
+  }
+
+  // Where screen pixel x, y of a w x h screen starts on the canvas.
+  function arrowPlace(arrow) {
+    const scaleX = pointer.width / arrow.screenWidth;
+    const scaleY = pointer.height / arrow.screenHeight;
+    return {
+      x: Math.floor(arrow.x * scaleX), y: Math.floor(arrow.y * scaleY),
+      width: Math.max(1, Math.round(arrow.sprite.width * scaleX)),
+      height: Math.max(1, Math.round(arrow.sprite.height * scaleY)),
+    };
   }
 
   function drawArrow() {
     const drawn = state.arrowDrawn;
     const arrow = state.arrow;
     if (drawn) {
-      if (arrow.visible && drawn.x === arrow.x && drawn.y === arrow.y && drawn.sprite === arrow.sprite) {
+      if (arrow.visible && drawn.x === arrow.x && drawn.y === arrow.y && drawn.sprite === arrow.sprite &&
+          drawn.canvasWidth === pointer.width) {
         return;
       }
-      pointerContext.clearRect(drawn.x, drawn.y, drawn.sprite.width, drawn.sprite.height);
+      pointerContext.clearRect(drawn.place.x - 1, drawn.place.y - 1, drawn.place.width + 2,
+          drawn.place.height + 2);
       state.arrowDrawn = null;
     }
-    if (arrow.visible && arrow.sprite) {
-      pointerContext.putImageData(arrow.sprite, arrow.x, arrow.y);
-      state.arrowDrawn = {x: arrow.x, y: arrow.y, sprite: arrow.sprite};
+    if (!arrow.visible || !arrow.sprite) return;
+    if (!state.spriteCanvas || state.spriteCanvas.sprite !== arrow.sprite) {
+      const canvas = document.createElement('canvas');
+      canvas.width = arrow.sprite.width;
+      canvas.height = arrow.sprite.height;
+      canvas.getContext('2d').putImageData(
+          new ImageData(new Uint8ClampedArray(arrow.sprite.bytes.buffer), arrow.sprite.width,
+              arrow.sprite.height), 0, 0);
+      state.spriteCanvas = {canvas, sprite: arrow.sprite};
     }
+    const place = arrowPlace(arrow);
+    pointerContext.imageSmoothingEnabled = false;
+    pointerContext.drawImage(state.spriteCanvas.canvas, place.x, place.y, place.width, place.height);
+    state.arrowDrawn = {x: arrow.x, y: arrow.y, sprite: arrow.sprite, place,
+      canvasWidth: pointer.width};
   }
 
-  // The largest whole multiple of 640 x 480 that fits, or, in a smaller
-  // window, the largest 4:3 box.
+  // The picture fills the largest 4:3 area that fits, counted in device
+  // pixels, so every screen pixel gets the same share of the display's own
+  // pixels at any display scaling. The notes and the drawing store follow
+  // below it; on a phone held sideways the key row stands beside it.
   function fitScreen() {
-    const room = screenBox.parentElement.getBoundingClientRect();
-    const availableWidth = Math.max(room.width, 160);
-    const availableHeight = Math.max(window.innerHeight - noteLine.offsetHeight - 32, 120);
-    const scale = Math.floor(Math.min(availableWidth / BASE_WIDTH, availableHeight / BASE_HEIGHT));
-    let width, height;
-    if (scale >= 1) {
-      width = BASE_WIDTH * scale;
-      height = BASE_HEIGHT * scale;
+    const ratio = window.devicePixelRatio || 1;
+    const room = stage.parentElement;
+    const style = getComputedStyle(room);
+    const padX = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    const padY = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+    const keysShown = !keyRow.hidden;
+    const keysBeside = keysShown && getComputedStyle(stage).flexDirection === 'row';
+    const gap = parseFloat(getComputedStyle(stage).gap) || 0;
+    let width = room.clientWidth - padX;
+    let height = window.innerHeight - padY;
+    if (keysBeside) {
+      width -= keyRow.offsetWidth + gap;
     } else {
-      width = Math.min(availableWidth, availableHeight * 4 / 3);
-      height = width * 3 / 4;
+      if (keysShown) height -= keyRow.offsetHeight + gap;
+      height -= noteLine.offsetHeight + gap;
     }
-    screenBox.style.width = width + 'px';
-    screenBox.style.height = height + 'px';
+    const step = Math.max(1, Math.floor(Math.min(
+        Math.floor(Math.max(width, 40) * ratio) / ASPECT_WIDTH,
+        Math.floor(Math.max(height, 30) * ratio) / ASPECT_HEIGHT)));
+    const deviceWidth = step * ASPECT_WIDTH;
+    const deviceHeight = step * ASPECT_HEIGHT;
+    screenBox.style.width = deviceWidth / ratio + 'px';
+    screenBox.style.height = deviceHeight / ratio + 'px';
+    // The box starts on a device pixel, so canvas pixels are display pixels.
+    screenBox.style.transform = '';
+    const box = screenBox.getBoundingClientRect();
+    const shiftX = (Math.round(box.left * ratio) - box.left * ratio) / ratio;
+    const shiftY = (Math.round(box.top * ratio) - box.top * ratio) / ratio;
+    if (shiftX !== 0 || shiftY !== 0) {
+      screenBox.style.transform = `translate(${shiftX}px, ${shiftY}px)`;
+    }
+    if (picture.width !== deviceWidth || picture.height !== deviceHeight) {
+      picture.width = pointer.width = deviceWidth;
+      picture.height = pointer.height = deviceHeight;
+      state.arrowDrawn = null;
+      state.view = {width: deviceWidth, height: deviceHeight};
+      tellViewSize();
+    }
+    drawArrow();
+  }
+
+  function tellViewSize() {
+    if (!state.request || state.view.width === 0) return;
+    ask(REQUEST_VIEW_SIZE, state.view.width + ' ' + state.view.height);
+    // The program draws the picture again at its next turn.
+    if (state.wake) state.wake();
+  }
+
+  // A change of the display's scaling (another monitor, the browser's zoom)
+  // changes the device pixels without always resizing the window.
+  function watchDisplayScale() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      fitScreen();
+      watchDisplayScale();
+    }, {once: true});
   }
 
   // --- Input -------------------------------------------------------------------
@@ -259,12 +388,44 @@
     if (state.wake && state.waitingForInput) state.wake();
   }
 
-  function pointerFraction(event) {
+  function fractionOf(clientX, clientY) {
     const box = picture.getBoundingClientRect();
-    return {
-      fx: (event.clientX - box.left) / box.width,
-      fy: (event.clientY - box.top) / box.height,
-    };
+    return {fx: (clientX - box.left) / box.width, fy: (clientY - box.top) / box.height};
+  }
+
+  // Where the program's pointer is for a mouse event: the user's pointer
+  // moved by the offset the program's last placing left. Pushed past the
+  // picture's edge, the program's pointer stops there and the offset shrinks,
+  // as a mouse on a PC stops at the screen's edge.
+  function mousePoint(event) {
+    const m = state.mouse;
+    m.x = event.clientX;
+    m.y = event.clientY;
+    const box = picture.getBoundingClientRect();
+    if (m.placed) {
+      // Placed before the user's pointer was ever seen: a button pressed
+      // without a move is at the program's pointer; a move is the user
+      // bringing their pointer in, which is where it then is.
+      if (event.type !== 'mousemove') {
+        m.offsetX = box.left + m.placed.fx * box.width - m.x;
+        m.offsetY = box.top + m.placed.fy * box.height - m.y;
+      }
+      m.placed = null;
+    }
+    if (m.offsetX === 0 && m.offsetY === 0) return fractionOf(m.x, m.y);
+    const inside = (v, low, size) => Math.min(Math.max(v, low), low + size - 0.001);
+    const x = inside(m.x + m.offsetX, box.left, box.width);
+    const y = inside(m.y + m.offsetY, box.top, box.height);
+    m.offsetX = x - m.x;
+    m.offsetY = y - m.y;
+    return fractionOf(x, y);
+  }
+
+  // Leaving the screen with no button held ends the offset: coming back, the
+  // arrow is where the user's pointer is.
+  function forgetMouseOffset() {
+    state.mouse.offsetX = state.mouse.offsetY = 0;
+    state.mouse.placed = null;
   }
 
   function programButton(event) {
@@ -278,47 +439,234 @@
     if (state.audio && state.audio.state === 'suspended' && state.tone) state.audio.resume();
   }
 
+  function fromTouch(event) {
+    if (event.sourceCapabilities && event.sourceCapabilities.firesTouchEvents) return true;
+    return performance.now() - state.lastTouchMs < TOUCH_MOUSE_ECHO_MS;
+  }
+
   screenBox.addEventListener('mousedown', (event) => {
+    if (fromTouch(event)) return;
     const button = programButton(event);
     screenBox.focus({preventScroll: true});
     userActed();
     if (button < 0) return;
     event.preventDefault();
     state.buttonsHeld |= 1 << button;
-    pushEvent({kind: EVENT_BUTTON_DOWN, button, ...pointerFraction(event)});
+    pushEvent({kind: EVENT_BUTTON_DOWN, button, ...mousePoint(event)});
   });
 
   // A button pressed on the screen is followed wherever it is released, and so
   // is the pointer meanwhile (held at the picture's edge).
   window.addEventListener('mouseup', (event) => {
+    if (fromTouch(event)) return;
     const button = programButton(event);
     if (button < 0 || (state.buttonsHeld & (1 << button)) === 0) return;
     state.buttonsHeld &= ~(1 << button);
-    pushEvent({kind: EVENT_BUTTON_UP, button, ...pointerFraction(event)});
+    pushEvent({kind: EVENT_BUTTON_UP, button, ...mousePoint(event)});
   });
 
   window.addEventListener('mousemove', (event) => {
+    if (fromTouch(event)) return;
     if (state.buttonsHeld === 0 && !screenBox.contains(event.target)) return;
-    pushEvent({kind: EVENT_MOVE, button: 0, ...pointerFraction(event)});
+    pushEvent({kind: EVENT_MOVE, button: 0, ...mousePoint(event)});
+  });
+
+  screenBox.addEventListener('mouseleave', () => {
+    if (state.buttonsHeld === 0) forgetMouseOffset();
   });
 
   screenBox.addEventListener('contextmenu', (event) => event.preventDefault());
 
+  // --- Touch -----------------------------------------------------------------------
+  //
+  // A tap is a left click where the finger was (on the text pages: Enter); a
+  // finger held still is the right button, and so is a two-finger tap; a
+  // finger that moves drags with the left button held. The screen neither
+  // scrolls nor zooms under the fingers.
+
+  function isGraphics() {
+    return state.request !== null && ask(REQUEST_SCREEN, '').text.split(' ')[2] === '1';
+  }
+
+  // A finger comes down where it taps: the program sees the pointer get there
+  // first, as it sees a mouse that moved before its click, and the click once
+  // it waits for the user again.
+  function touchClick(button, at) {
+    pushEvent({kind: EVENT_MOVE, button: 0, ...at});
+    state.settleWaiters.push(() => {
+      pushEvent({kind: EVENT_BUTTON_DOWN, button, ...at});
+      pushEvent({kind: EVENT_BUTTON_UP, button, ...at});
+    });
+    checkSettled();
+  }
+
+  function touchSeen() {
+    state.lastTouchMs = performance.now();
+    showKeyRow();
+  }
+
+  function endGesture() {
+    const g = state.gesture;
+    if (g && g.timer !== null) clearTimeout(g.timer);
+    state.gesture = null;
+    screenBox.classList.remove('long-press');
+  }
+
+  screenBox.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'mouse') return;
+    event.preventDefault();
+    touchSeen();
+    userActed();
+    const g = state.gesture;
+    if (g) {
+      g.fingers.add(event.pointerId);
+      if (g.mode === 'pending') {
+        g.mode = 'two';
+        clearTimeout(g.timer);
+        g.timer = null;
+      }
+      return;
+    }
+    const at = fractionOf(event.clientX, event.clientY);
+    const gesture = {
+      id: event.pointerId, fingers: new Set([event.pointerId]), mode: 'pending',
+      startX: event.clientX, startY: event.clientY, start: at, at, timer: null,
+    };
+    gesture.timer = setTimeout(() => {
+      gesture.timer = null;
+      if (state.gesture !== gesture || gesture.mode !== 'pending') return;
+      gesture.mode = 'long';
+      screenBox.classList.add('long-press');
+      if (isGraphics()) touchClick(1, gesture.start);
+    }, LONG_PRESS_MS);
+    state.gesture = gesture;
+    try {
+      screenBox.setPointerCapture(event.pointerId);
+    } catch (error) {
+      // the pointer is gone already
+    }
+  });
+
+  screenBox.addEventListener('pointermove', (event) => {
+    const g = state.gesture;
+    if (event.pointerType === 'mouse' || !g || event.pointerId !== g.id) return;
+    event.preventDefault();
+    g.at = fractionOf(event.clientX, event.clientY);
+    if (g.mode === 'pending' &&
+        Math.hypot(event.clientX - g.startX, event.clientY - g.startY) > TOUCH_SLOP_PX) {
+      clearTimeout(g.timer);
+      g.timer = null;
+      g.mode = 'drag';
+      pushEvent({kind: EVENT_MOVE, button: 0, ...g.start});
+      pushEvent({kind: EVENT_BUTTON_DOWN, button: 0, ...g.start});
+    }
+    if (g.mode === 'drag') pushEvent({kind: EVENT_MOVE, button: 0, ...g.at});
+  });
+
+  function fingerLifted(event) {
+    const g = state.gesture;
+    if (event.pointerType === 'mouse' || !g || !g.fingers.has(event.pointerId)) return;
+    event.preventDefault();
+    touchSeen();
+    g.fingers.delete(event.pointerId);
+    if (event.type === 'pointercancel' && g.mode === 'drag') {
+      pushEvent({kind: EVENT_BUTTON_UP, button: 0, ...g.at});
+      endGesture();
+      return;
+    }
+    if (g.fingers.size > 0) return;
+    if (event.type !== 'pointercancel') {
+      if (g.mode === 'pending') {
+        if (isGraphics()) {
+          touchClick(0, g.at);
+        } else {
+          pushEvent({kind: EVENT_KEY, key: 'Enter', mods: 0});
+        }
+      } else if (g.mode === 'drag') {
+        pushEvent({kind: EVENT_BUTTON_UP, button: 0, ...g.at});
+      } else if (g.mode === 'two' && isGraphics()) {
+        touchClick(1, g.start);
+      }
+    }
+    endGesture();
+  }
+  screenBox.addEventListener('pointerup', fingerLifted);
+  screenBox.addEventListener('pointercancel', fingerLifted);
+  // Pinching or scrolling the page must not happen while drawing.
+  screenBox.addEventListener('touchmove', (event) => event.preventDefault(), {passive: false});
+
+  // --- Keys ------------------------------------------------------------------------
+
   function modifiers(event) {
     return (event.ctrlKey ? MOD_CTRL : 0) | (event.altKey ? MOD_ALT : 0) |
-        (event.metaKey ? MOD_META : 0);
+        (event.metaKey ? MOD_META : 0) | (event.shiftKey ? MOD_SHIFT : 0);
+  }
+
+  // True when the key went to the program.
+  function sendKey(key, mods) {
+    if (!state.request || state.ended) return false;
+    if (!ask(REQUEST_IS_PROGRAM_KEY, mods + ' ' + key).ok) return false;
+    pushEvent({kind: EVENT_KEY, key, mods: mods & ~MOD_SHIFT});
+    return true;
   }
 
   // Keys the program takes (Backspace and the arrows among them) are kept
-  // from the browser while the screen has the focus; its own shortcuts stay
-  // its own.
+  // from the browser while the screen has the focus; its own shortcuts, the
+  // function keys, and Tab (unless the program reads typed keys) stay its own.
   screenBox.addEventListener('keydown', (event) => {
     userActed();
-    if (!state.request || state.ended) return;
-    const mods = modifiers(event);
-    if (!ask(REQUEST_IS_PROGRAM_KEY, mods + ' ' + event.key).ok) return;
+    if (sendKey(event.key, modifiers(event))) event.preventDefault();
+  });
+
+  // The key row, for a touch screen: keys a phone's keyboard lacks or hides,
+  // and a button that brings up the device's keyboard through a real text
+  // box whose typing goes to the program.
+  function showKeyRow() {
+    if (!keyRow.hidden) return;
+    keyRow.hidden = false;
+    document.body.classList.add('touch');
+    fitScreen();
+  }
+
+  for (const button of keyRow.querySelectorAll('button[data-key]')) {
+    // Tapping a key must not take the focus from the text box (the device's
+    // keyboard would close).
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      userActed();
+      sendKey(button.dataset.key, 0);
+      if (document.activeElement !== typeBox) screenBox.focus({preventScroll: true});
+    });
+  }
+
+  document.getElementById('type-button').addEventListener('click', () => {
+    userActed();
+    typeBox.value = '';
+    typeBox.focus({preventScroll: true});
+  });
+
+  typeBox.addEventListener('keydown', (event) => {
+    userActed();
+    if (event.key.length > 1 && sendKey(event.key, modifiers(event))) event.preventDefault();
+  });
+
+  typeBox.addEventListener('beforeinput', (event) => {
+    if (event.inputType === 'insertText' && event.data) {
+      for (const character of event.data) sendKey(character, 0);
+    } else if (event.inputType === 'deleteContentBackward') {
+      sendKey('Backspace', 0);
+    } else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+      sendKey('Enter', 0);
+    } else {
+      return;  // composing: taken from the box's text when it is done
+    }
     event.preventDefault();
-    pushEvent({kind: EVENT_KEY, key: event.key, mods});
+  });
+
+  typeBox.addEventListener('input', () => {
+    for (const character of typeBox.value) sendKey(character, 0);
+    typeBox.value = '';
   });
 
   // --- Asking the program ----------------------------------------------------------
@@ -437,17 +785,42 @@
     FS.mkdir(STORE_DIR);
     FS.mount(FS.filesystems.IDBFS, {}, STORE_DIR);
     FS.chdir(STORE_DIR);
-    FS.syncfs(true, (error) => {
+    FS.syncfs(true, async (error) => {
       if (error) {
         state.storeKept = false;
         console.warn('KORVEL: the drawing store cannot be kept in this browser:', error);
       }
       restorePendingRecovery();
+      await giveSamplesOnFirstVisit();
       watchStore();
       showStoredFiles();
       openInput.disabled = false;
       Module.removeRunDependency('korvel-store');
     });
+  }
+
+  // On a first visit the store gets the sample drawings (ZORBAX.CAD first), as
+  // a first start of the desktop program does; a drawing already stored under
+  // the same name is never replaced.
+  async function giveSamplesOnFirstVisit() {
+    try {
+      if (localStorage.getItem(SAMPLES_GIVEN_KEY) !== null) return;
+    } catch (error) {
+      return;  // nothing could remember that they were given: give none
+    }
+    try {
+      const names = await (await fetch(SAMPLES_DIR + 'index.json')).json();
+      for (const name of names) {
+        if (storedNameLike(name)) continue;
+        const response = await fetch(SAMPLES_DIR + encodeURIComponent(name));
+        if (!response.ok) continue;
+        Module.FS.writeFile(storePath(name), new Uint8Array(await response.arrayBuffer()));
+      }
+      localStorage.setItem(SAMPLES_GIVEN_KEY, new Date().toISOString());
+      syncStore();
+    } catch (error) {
+      console.warn('KORVEL: the sample drawings could not be stored:', error);
+    }
   }
 
   // Every change the program (or the page) makes in the store is written to
@@ -534,25 +907,79 @@
     return name.replace(/[^A-Za-z0-9._-]/g, '_');
   }
 
+  // A name like `name` that the store does not hold yet: NAME-2.CAD, NAME-3.CAD, ...
+  function freeNameLike(name) {
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name;
+    const extension = dot > 0 ? name.slice(dot) : '';
+    for (let n = 2; ; ++n) {
+      const candidate = `${stem}-${n}${extension}`;
+      if (!storedNameLike(candidate)) return candidate;
+    }
+  }
+
+  // Asks what to do with a file whose name the store already holds (in any
+  // case): 'replace', 'keep' (both, the new one renamed) or 'cancel'.
+  function askAboutClash(fileName, storedName) {
+    return new Promise((resolve) => {
+      document.getElementById('clash-text').textContent =
+          `This browser already holds ${storedName} (${describeStored(storedName)}). ` +
+          `What should become of ${fileName}?`;
+      document.getElementById('clash-keep').textContent =
+          `Keep both (store it as ${freeNameLike(storedName)})`;
+      clashDialog.returnValue = 'cancel';
+      clashDialog.addEventListener('close', () => resolve(clashDialog.returnValue || 'cancel'),
+          {once: true});
+      clashDialog.showModal();
+    });
+  }
+
+  function listOfNames(names) {
+    if (names.length < 2) return names.join('');
+    return names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
+  }
+
   async function openFiles(files) {
     const opened = [];
     const refused = [];
+    const kept = [];
     for (const file of files) {
       if (!/\.cad$/i.test(file.name)) {
         refused.push(file.name);
         continue;
       }
-      const name = storedNameLike(storeNameFor(file.name)) || storeNameFor(file.name);
       const bytes = new Uint8Array(await file.arrayBuffer());
-      Module.FS.writeFile(storePath(name), bytes);
+      let name = storeNameFor(file.name);
+      const stored = storedNameLike(name);
+      if (stored) {
+        const answer = await askAboutClash(file.name, stored);
+        if (answer === 'cancel') {
+          kept.push(stored);
+          continue;
+        }
+        name = answer === 'replace' ? stored : freeNameLike(stored);
+      }
+      const path = storePath(name);
+      Module.FS.writeFile(path, bytes);
+      // The drawing's own date, not the moment it was copied in.
+      if (file.lastModified) Module.FS.utime(path, file.lastModified, file.lastModified);
       opened.push(name);
     }
     storeChanged();
     showStoredFiles();
     const parts = [];
-    if (opened.length) parts.push('Stored ' + opened.join(', ') + ': load it with File, Load.');
-    if (refused.length) parts.push('Not a .CAD file: ' + refused.join(', ') + '.');
+    if (opened.length === 1) parts.push(`Stored ${opened[0]}: load it with File, Load.`);
+    if (opened.length > 1) {
+      parts.push(`Stored ${opened.length} drawings: ${listOfNames(opened)}. ` +
+          'Load them with File, Load.');
+    }
+    if (kept.length) parts.push(`Kept ${listOfNames(kept)} as it was.`);
+    if (refused.length) parts.push('Not a .CAD file: ' + listOfNames(refused) + '.');
     note(parts.join(' '));
+  }
+
+  function backToTheScreen() {
+    screenBox.focus({preventScroll: true});
   }
 
   function download(name) {
@@ -565,58 +992,96 @@
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+    backToTheScreen();
   }
 
   function remove(name) {
-    if (!window.confirm('Remove ' + name + ' from this browser?')) return;
-    Module.FS.unlink(storePath(name));
-    showStoredFiles();
+    if (window.confirm('Remove ' + name + ' from this browser?')) {
+      Module.FS.unlink(storePath(name));
+      showStoredFiles();
+    }
+    backToTheScreen();
+  }
+
+  const RECOVERY_NAME = /^KORVEL-RECOVERY-\d+\.CAD$/i;
+  const dateFormat = new Intl.DateTimeFormat(undefined, {dateStyle: 'medium', timeStyle: 'short'});
+
+  function storedInfo(name) {
+    const stat = Module.FS.stat(storePath(name));
+    return {name, size: stat.size, time: new Date(stat.mtime).getTime(),
+      recovery: RECOVERY_NAME.test(name)};
+  }
+
+  function describeStored(name) {
+    const info = storedInfo(name);
+    return `${dateFormat.format(info.time)}, ${info.size} bytes`;
+  }
+
+  // Recovery drawings first, newest first (the one just left on the screen
+  // is the one wanted back); then the user's drawings by name.
+  function storeListOrder(a, b) {
+    if (a.recovery !== b.recovery) return a.recovery ? -1 : 1;
+    if (a.recovery && a.time !== b.time) return b.time - a.time;
+    const x = a.name.toUpperCase();
+    const y = b.name.toUpperCase();
+    return x < y ? -1 : x > y ? 1 : 0;
   }
 
   function showStoredFiles() {
-    let names = [];
+    let infos = [];
     try {
-      names = storedNames();
+      infos = storedNames().map(storedInfo).sort(storeListOrder);
     } catch (error) {
-      names = [];
+      infos = [];
     }
     fileList.replaceChildren();
-    if (names.length === 0) {
+    if (infos.length === 0) {
       const empty = document.createElement('li');
       empty.className = 'empty';
       empty.textContent = 'No drawings yet.';
       fileList.append(empty);
     }
-    for (const name of names) {
+    for (const info of infos) {
+      const name = info.name;
       const item = document.createElement('li');
       item.dataset.name = name;
       const label = document.createElement('span');
       label.className = 'name';
       label.textContent = name;
+      const when = document.createElement('time');
+      when.className = 'date';
+      when.dateTime = new Date(info.time).toISOString();
+      when.textContent = (info.recovery ? 'kept on leaving, ' : '') + dateFormat.format(info.time);
       const size = document.createElement('span');
       size.className = 'size';
-      size.textContent = Module.FS.stat(storePath(name)).size + ' bytes';
+      size.textContent = info.size + ' bytes';
       const get = document.createElement('button');
       get.type = 'button';
       get.className = 'download';
       get.textContent = 'Download';
+      get.setAttribute('aria-label', 'Download ' + name);
       get.addEventListener('click', () => download(name));
       const drop = document.createElement('button');
       drop.type = 'button';
       drop.className = 'remove';
       drop.textContent = 'Remove';
+      drop.setAttribute('aria-label', 'Remove ' + name);
       drop.addEventListener('click', () => remove(name));
-      item.append(label, size, get, drop);
+      item.append(label, when, size, get, drop);
       fileList.append(item);
     }
     document.getElementById('store-note').hidden = state.storeKept;
   }
 
-  openInput.addEventListener('change', () => {
+  openInput.addEventListener('change', async () => {
     const files = Array.from(openInput.files);
     openInput.value = '';
-    openFiles(files);
+    // Keys belong to the screen again, not to the file chooser's button.
+    backToTheScreen();
+    await openFiles(files);
+    backToTheScreen();
   });
+  openInput.addEventListener('cancel', backToTheScreen);
 
   // --- Leaving -------------------------------------------------------------------
 
@@ -663,7 +1128,9 @@
   openInput.disabled = true;  // until the store is there
   restartButton.addEventListener('click', () => window.location.reload());
   window.addEventListener('resize', fitScreen);
+  if (navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches) showKeyRow();
   fitScreen();
+  watchDisplayScale();
 
   // --- For tests and the curious -----------------------------------------------------
 
@@ -698,6 +1165,28 @@
     },
     storedFiles() {
       return storedNames();
+    },
+    // The names in the order the page lists them, with what it says of each.
+    storeList() {
+      return Array.from(fileList.querySelectorAll('li[data-name]'), (item) => ({
+        name: item.dataset.name,
+        date: item.querySelector('.date').dateTime,
+        size: item.querySelector('.size').textContent,
+      }));
+    },
+    // The program's screen at its own resolution, as RGBA bytes.
+    screenImage() {
+      const [address, width, height] = ask(REQUEST_SCREEN_IMAGE, '').text.split(' ').map(Number);
+      const data = new Uint8ClampedArray(Module.HEAPU8.slice(address, address + width * height * 4));
+      return {width, height, data};
+    },
+    // The picture's size in device pixels.
+    view() {
+      return {...state.view};
+    },
+    // Where the program's pointer is for the user's pointer now (mouse).
+    mouseOffset() {
+      return {x: state.mouse.offsetX, y: state.mouse.offsetY};
     },
     ended() {
       return state.ended ? {code: state.exitCode} : null;

@@ -41,8 +41,12 @@ EM_ASYNC_JS(void, korvel_js_wait, (int ms, int for_input),
 EM_JS(void, korvel_js_picture, (const void* rgba, int w, int h, int top, int bottom),
       { Module.korvelPage.picture(rgba, w, h, top, bottom); });
 
-EM_JS(void, korvel_js_arrow, (int visible, int x, int y, const void* rgba, int w, int h),
-      { Module.korvelPage.arrow(visible != 0, x, y, rgba, w, h); });
+EM_JS(void, korvel_js_arrow,
+      (int visible, int x, int y, const void* rgba, int w, int h, int screen_w, int screen_h),
+      { Module.korvelPage.arrow(visible != 0, x, y, rgba, w, h, screen_w, screen_h); });
+
+EM_JS(void, korvel_js_place_pointer, (int x, int y, int w, int h),
+      { Module.korvelPage.placePointer(x, y, w, h); });
 
 EM_JS(void, korvel_js_flush, (), { Module.korvelPage.drawNow(); });
 
@@ -127,6 +131,12 @@ void WebFrontEnd::StatusReported(VirtualPC&, int color, const std::string& text)
     korvel_js_status(color, Utf8Of(text).c_str());
 }
 
+void WebFrontEnd::WarpPointer(VirtualPC& pc, int x, int y) {
+    if (pc.screen.width <= 0 || pc.screen.height <= 0) return;
+    input_.PointerPlaced(x, y, pc.screen.width, pc.screen.height);
+    korvel_js_place_pointer(x, y, pc.screen.width, pc.screen.height);
+}
+
 void WebFrontEnd::PresentNow(VirtualPC& pc) {
     CollectChanges(pc);
     korvel_js_flush();
@@ -197,8 +207,43 @@ void WebFrontEnd::CollectChanges(VirtualPC& pc) {
         top = 0;
         bottom = image_h_ - 1;
     }
-    if (top <= bottom) korvel_js_picture(image_.data(), image_w_, image_h_, top, bottom);
+    int out_top = 0, out_bottom = -1;
+    if (ScaleRows(top, bottom, &out_top, &out_bottom) && out_top <= out_bottom) {
+        korvel_js_picture(view_.data(), view_w_, view_h_, out_top, out_bottom);
+    }
     UpdateArrow(pc);
+}
+
+bool WebFrontEnd::ScaleRows(int top, int bottom, int* out_top, int* out_bottom) {
+    if (view_want_w_ <= 0 || view_want_h_ <= 0 || image_.empty()) return false;
+    if (view_want_w_ != view_w_ || view_want_h_ != view_h_ || row_taps_.source != image_h_ ||
+        column_taps_.source != image_w_ || row_taps_.out != view_want_h_) {
+        view_w_ = view_want_w_;
+        view_h_ = view_want_h_;
+        view_.assign(static_cast<size_t>(view_w_) * view_h_, CanvasPixel(0));
+        row_taps_ = BuildAxisTaps(image_h_, view_h_);
+        column_taps_ = BuildAxisTaps(image_w_, view_w_);
+        top = 0;
+        bottom = image_h_ - 1;
+    }
+    if (top > bottom) return true;
+    *out_top = row_taps_.used_from[static_cast<size_t>(top)];
+    *out_bottom = row_taps_.used_to[static_cast<size_t>(bottom)];
+    for (int r = *out_top; r <= *out_bottom; ++r) {
+        const size_t at = static_cast<size_t>(r);
+        const int count = row_taps_.count[at];
+        row_sources_.resize(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            row_sources_[static_cast<size_t>(k)] =
+                image_.data() + static_cast<size_t>(row_taps_.first[at] + k) * image_w_;
+        }
+        uint32_t* out = view_.data() + at * view_w_;
+        BlendPictureRow(row_sources_.data(), row_taps_.weight.data() + row_taps_.offset[at], count,
+                        column_taps_, &blend_scratch_, out);
+        // The blend keeps three channels; canvas pixels are opaque.
+        for (int i = 0; i < view_w_; ++i) out[i] |= 0xFF000000u;
+    }
+    return true;
 }
 
 void WebFrontEnd::ConvertGraphicsRows(const VirtualPC& pc, int top, int bottom) {
@@ -238,5 +283,5 @@ void WebFrontEnd::UpdateArrow(const VirtualPC& pc) {
     arrow_x_ = pc.mouse.x;
     arrow_y_ = pc.mouse.y;
     korvel_js_arrow(shown ? 1 : 0, arrow_x_, arrow_y_, arrow_sprite_.data(), kArrowW,
-                    arrow_sprite_h_);
+                    arrow_sprite_h_, image_w_, image_h_);
 }

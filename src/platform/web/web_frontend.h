@@ -15,6 +15,7 @@
 
 #include "platform/front_end_turns.h"
 #include "platform/frontend.h"
+#include "platform/sharp_scale.h"
 #include "platform/web/web_input.h"
 
 class WebFrontEnd final : public FrontEnd {
@@ -26,6 +27,8 @@ class WebFrontEnd final : public FrontEnd {
     void StopTone(VirtualPC& pc) override;
     void Bell(VirtualPC& pc) override;
     void StatusReported(VirtualPC& pc, int color, const std::string& text) override;
+    // The page cannot move the user's pointer: it carries on from here instead.
+    void WarpPointer(VirtualPC& pc, int x, int y) override;
 
     // Shows what the PC shows now, at once (the end of the program).
     void PresentNow(VirtualPC& pc);
@@ -33,6 +36,17 @@ class WebFrontEnd final : public FrontEnd {
     // The page is being left: while it does, waits must not yield (the page
     // cannot come back to them).
     void SetLeaving(bool leaving) { leaving_ = leaving; }
+
+    // The picture's size on the page in device pixels; it is drawn anew at
+    // the next turn.
+    void SetViewSize(int w, int h) {
+        view_want_w_ = w;
+        view_want_h_ = h;
+    }
+    // The screen as the program shows it (canvas RGBA), for tests and tools.
+    const std::vector<uint32_t>& ScreenImage() const { return image_; }
+    int ScreenImageWidth() const { return image_w_; }
+    int ScreenImageHeight() const { return image_h_; }
 
   private:
     // hold_input: keep the page's input for later turns (the program is in a
@@ -48,6 +62,9 @@ class WebFrontEnd final : public FrontEnd {
     void SyncMode(const VirtualPC& pc);
     void CollectChanges(VirtualPC& pc);
     void ConvertGraphicsRows(const VirtualPC& pc, int top, int bottom);
+    // Scales screen rows top..bottom into the page's picture; false when the
+    // page has no size for it yet.
+    bool ScaleRows(int top, int bottom, int* out_top, int* out_bottom);
     void RenderConsole(const VirtualPC& pc);
     void BuildArrowSprite();
     void UpdateArrow(const VirtualPC& pc);
@@ -67,6 +84,14 @@ class WebFrontEnd final : public FrontEnd {
     uint32_t console_serial_seen_ = UINT32_MAX;
     uint32_t palette_[16] = {};
 
+    // The picture at the page's size in device pixels (sharp_scale.h).
+    std::vector<uint32_t> view_;
+    int view_w_ = 0, view_h_ = 0;
+    int view_want_w_ = 0, view_want_h_ = 0;
+    AxisTaps row_taps_, column_taps_;
+    std::vector<const uint32_t*> row_sources_;
+    std::vector<uint32_t> blend_scratch_;
+
     // The driver's arrow as the page lays it over the picture.
     std::vector<uint32_t> arrow_sprite_;
     int arrow_sprite_h_ = 0;
@@ -80,4 +105,6 @@ enum WebPageRequest : int {
     kPageFindText = 2,      // buffer holds UTF-8 text; gets "x y" of its middle
     kPageScreen = 3,        // buffer gets "w h graphics pointer_x pointer_y"
     kPageIsProgramKey = 4,  // buffer holds "MODS KEY" (KeyboardEvent.key); 1 when ours
+    kPageViewSize = 5,      // buffer holds "w h", the picture in device pixels
+    kPageScreenImage = 6,   // buffer gets "address w h" of the screen as RGBA bytes
 };

@@ -31,6 +31,7 @@ enum : int {
     kWebModCtrl = 1,
     kWebModAlt = 2,
     kWebModMeta = 4,
+    kWebModShift = 8,
 };
 
 namespace web_keys {
@@ -63,14 +64,17 @@ inline size_t Utf8Length(unsigned char lead) {
 // The DOS key for a browser key press: `key` is KeyboardEvent.key (a name such
 // as "ArrowUp", or the character typed, in UTF-8); mods are kWebMod* bits.
 // Ctrl or Alt alone, and Meta, make a command to the browser, so they are left
-// to it; Ctrl with Alt is how some keyboards type characters (AltGr). F5
-// (reload), F11 (full screen) and F12 (developer tools) stay the browser's
-// too. A character the code page lacks is dropped rather than typed wrong.
+// to it; Ctrl with Alt is how some keyboards type characters (AltGr). The
+// program reads no function key, so F1-F12 stay the browser's (help, reload,
+// full screen, developer tools), and so does Shift+Tab, which always takes the
+// focus back out of the screen. A character the code page lacks is dropped
+// rather than typed wrong.
 inline WebKey WebKeyForBrowserKey(const std::string& key, int mods) {
     using namespace web_keys;
     const bool ctrl = (mods & kWebModCtrl) != 0;
     const bool alt = (mods & kWebModAlt) != 0;
     if ((mods & kWebModMeta) != 0 || ctrl != alt) return {};
+    if (key == "Tab" && (mods & kWebModShift) != 0) return {};
 
     static const struct {
         const char* name;
@@ -92,9 +96,6 @@ inline WebKey WebKeyForBrowserKey(const std::string& key, int mods) {
     }
     if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
         const int number = std::atoi(key.c_str() + 1);
-        if (number >= 1 && number <= 10 && number != 5) {
-            return Extended(static_cast<uint8_t>(kScanF1 + number - 1));
-        }
         if (number >= 1 && number <= 12) return {};
     }
     // One character, as typed.
@@ -103,6 +104,15 @@ inline WebKey WebKeyForBrowserKey(const std::string& key, int mods) {
     if (!Utf8ToCp437(key, &cp437) || cp437.empty()) return Characters("");
     if (static_cast<unsigned char>(cp437[0]) < 0x20) return Characters("");
     return Characters(cp437);
+}
+
+// Whether a key pressed on the screen goes to the program; the browser keeps
+// the others. Tab moves the focus on a page, so the program gets it only while
+// it reads typed keys (reading_keys); Shift+Tab always leaves, so the screen
+// never traps the keyboard.
+inline bool WebKeyGoesToProgram(const std::string& key, int mods, bool reading_keys) {
+    if (key == "Tab" && !reading_keys) return false;
+    return WebKeyForBrowserKey(key, mods).kind != WebKey::kBrowser;
 }
 
 // --- Pointer -----------------------------------------------------------------
@@ -139,6 +149,21 @@ class WebInputQueue {
     bool Empty() const { return events_.empty(); }
     size_t Size() const { return events_.size(); }
     void Clear() { events_.clear(); }
+
+    // The program put its pointer at screen pixel (x, y). Whatever the user
+    // did with the pointer and the program has not yet taken happened before
+    // they could see the pointer there: moves from before are void, and a
+    // button goes down or up where the pointer now is, as a click does on a
+    // PC whose driver was just told where the pointer is.
+    void PointerPlaced(int x, int y, int screen_w, int screen_h) {
+        if (screen_w <= 0 || screen_h <= 0) return;
+        std::erase_if(events_, [](const WebEvent& e) { return e.kind == WebEvent::kMove; });
+        for (WebEvent& event : events_) {
+            if (event.kind != WebEvent::kButtonDown && event.kind != WebEvent::kButtonUp) continue;
+            event.fx = (x + 0.5) / screen_w;
+            event.fy = (y + 0.5) / screen_h;
+        }
+    }
 
     // Gives the PC what one turn may take. True when anything was taken.
     bool TakeTurn(VirtualPC& pc) {

@@ -76,7 +76,7 @@ int IsProgramKey(const char* request) {
     const size_t blank = text.find(' ');
     if (blank == std::string::npos) return 0;
     const int mods = std::atoi(text.substr(0, blank).c_str());
-    return WebKeyForBrowserKey(text.substr(blank + 1), mods).kind == WebKey::kBrowser ? 0 : 1;
+    return WebKeyGoesToProgram(text.substr(blank + 1), mods, g_pc.reading_keys) ? 1 : 0;
 }
 
 int PageRequest(int what, char* buffer, int size) {
@@ -95,6 +95,19 @@ int PageRequest(int what, char* buffer, int size) {
                 return 1;
             case kPageIsProgramKey:
                 return IsProgramKey(buffer);
+            case kPageViewSize: {
+                int w = 0, h = 0;
+                if (std::sscanf(buffer, "%d %d", &w, &h) != 2 || w <= 0 || h <= 0) return 0;
+                g_front_end.SetViewSize(w, h);
+                return 1;
+            }
+            case kPageScreenImage:
+                Answer(
+                    buffer, size,
+                    std::to_string(reinterpret_cast<uintptr_t>(g_front_end.ScreenImage().data())) +
+                        " " + std::to_string(g_front_end.ScreenImageWidth()) + " " +
+                        std::to_string(g_front_end.ScreenImageHeight()));
+                return 1;
             default:
                 return 0;
         }
