@@ -4,6 +4,10 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev nlohmann-json3-dev
+          # korvel-cad's PDF (cairo) and the GIF of korvel-replay and korvel-cad (giflib)
+          libcairo2-dev libgif-dev
+          # the tests read korvel-cad's PDF back as pictures
+          poppler-utils
           libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth xdotool
           # the installed files' checks: manuals, menu entry, AppStream data, the package

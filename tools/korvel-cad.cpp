@@ -1,6 +1,7 @@
 // korvel-cad: drawing files from the command line -- what they hold, whether
 // they are damaged, a picture of them as the program shows them, and an SVG
 // for today's tools. It uses the program's own reader and renderer.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -16,8 +17,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvel-cad info [--json] FILE...\n"
     "       korvel-cad check FILE...\n"
-    "       korvel-cad render FILE -o OUT.png [--mode vga|ega|cga|mcga]\n"
-    "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip]\n"
+    "       korvel-cad render FILE -o OUT.png [--mode vga|ega|cga|mcga] [--hidden]\n"
+    "       korvel-cad svg FILE -o OUT.svg [--light] [--no-clip] [--hidden]\n"
+    "       korvel-cad pdf FILE... -o OUT.pdf [--paper a4|letter] [--portrait|--landscape]\n"
+    "                  [--light|--dark] [--no-clip] [--hidden]\n"
+    "       korvel-cad animate FILE -o OUT.gif [--mode vga|ega|cga|mcga] [--hidden]\n"
+    "                  [--cycles N]\n"
     "       korvel-cad dxf FILE -o OUT.dxf\n"
     "       korvel-cad mesh FILE -o OUT.obj|.stl|.ply|.gltf|.glb [--unit-mm X] [--format F]\n"
     "       korvel-cad import IN.dxf -o OUT.CAD [--mode vga|ega|cga|mcga] [--fit | --scale S]\n"
@@ -39,6 +44,15 @@ constexpr const char* kHelp =
     "  svg FILE         a standalone SVG in the pixels of the screen FILE was saved\n"
     "                   on: white on black, or black on white with --light; clipped\n"
     "                   to the work area unless --no-clip\n"
+    "  pdf FILE...      a vector PDF with one page for each file, as a plotter draws\n"
+    "                   it: the work area fitted to the page at the 4:3 shape of the\n"
+    "                   screen it was saved on, thin black lines on white (white on\n"
+    "                   black with --dark), a frame and a title block; A4 (or\n"
+    "                   --paper letter), landscape unless --portrait\n"
+    "  animate FILE     a looping GIF of what Objects, Animate shows of FILE in the\n"
+    "                   --mode given: every object with a previous version flipping\n"
+    "                   between it and its current one, a frame for each of the\n"
+    "                   program's 50 ms phases, --cycles N times back and forth (1)\n"
     "  dxf FILE         a DXF for CAD programs in the pixels of the screen FILE was\n"
     "                   saved on, y upward: lines, polylines, points, and spun\n"
     "                   objects as polygon meshes, one layer per kind\n"
@@ -53,13 +67,15 @@ constexpr const char* kHelp =
     "\n"
     "options:\n"
     "  -o, --output OUT   where a command writes; - is standard output\n"
+    "  --hidden           render, svg, pdf, animate: lines hidden behind spun surfaces\n"
+    "                     and closed polygons are removed (the view looks along z)\n"
     "  --                 ends the options (for file names starting with -)\n"
     "  -h, --help         this help\n"
     "  --version          the version of korvel-cad\n"
     "\n"
     "exit status: 0 success; 1 a damaged or unreadable file (reported on standard\n"
-    "error with the file and the byte offset of the fault) or an output that could\n"
-    "not be written; 2 bad usage.\n";
+    "error with the file and the byte offset of the fault), a drawing with nothing\n"
+    "to animate or an output that could not be written; 2 bad usage.\n";
 
 struct Arguments {
     std::string command;
@@ -69,12 +85,30 @@ struct Arguments {
     bool json = false;
     bool light = false;
     bool no_clip = false;
+    bool hidden = false;
+    std::string paper = "a4";
+    bool portrait = false;
+    bool landscape = false;
+    bool dark = false;
+    std::string cycles = "1";
     std::string format;
     double unit_mm = 1.0;
     bool fit = false;
     std::optional<double> scale;
     bool no_join = false;
 };
+
+// More cycles than anyone watches; each is two frames of the whole work area.
+constexpr int kMostCycles = 1000;
+
+bool ParseCycles(const std::string& text, int* cycles) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (problem != std::errc() || stop != end || value < 1 || value > kMostCycles) return false;
+    *cycles = value;
+    return true;
+}
 
 // Each command takes only its own options; files may come before or after
 // them, and "--" ends the options. "help" is a command too, for habit's sake.
@@ -86,9 +120,23 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     app.add_subcommand("check");
     CLI::App* render = app.add_subcommand("render");
     render->add_option("--mode", args->mode);
+    render->add_flag("--hidden", args->hidden);
     CLI::App* svg = app.add_subcommand("svg");
     svg->add_flag("--light", args->light);
     svg->add_flag("--no-clip", args->no_clip);
+    svg->add_flag("--hidden", args->hidden);
+    CLI::App* pdf = app.add_subcommand("pdf");
+    pdf->add_option("--paper", args->paper);
+    pdf->add_flag("--portrait", args->portrait);
+    pdf->add_flag("--landscape", args->landscape);
+    pdf->add_flag("--light", args->light);
+    pdf->add_flag("--dark", args->dark);
+    pdf->add_flag("--no-clip", args->no_clip);
+    pdf->add_flag("--hidden", args->hidden);
+    CLI::App* animate = app.add_subcommand("animate");
+    animate->add_option("--mode", args->mode);
+    animate->add_flag("--hidden", args->hidden);
+    animate->add_option("--cycles", args->cycles);
     CLI::App* dxf = app.add_subcommand("dxf");
     CLI::App* mesh = app.add_subcommand("mesh");
     mesh->add_option("--format", args->format);
@@ -98,7 +146,7 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     import->add_flag("--fit", args->fit);
     import->add_option("--scale", args->scale);
     import->add_flag("--no-join", args->no_join);
-    for (CLI::App* command : {render, svg, dxf, mesh, import}) {
+    for (CLI::App* command : {render, svg, pdf, animate, dxf, mesh, import}) {
         command->add_option("-o,--output", args->output);
     }
     for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
@@ -126,13 +174,25 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* me
     if (args.files.empty()) {
         return command + (command == "import" ? " needs a DXF file" : " needs a drawing file");
     }
-    if (command == "render" || command == "svg" || command == "dxf" || command == "mesh" ||
-        command == "import") {
-        if (args.files.size() > 1) {
-            return command +
-                   (command == "import" ? " takes one DXF file" : " takes one drawing file");
+    const bool one_file = command == "render" || command == "svg" || command == "animate" ||
+                          command == "dxf" || command == "mesh" || command == "import";
+    if (one_file && args.files.size() > 1) {
+        return command + (command == "import" ? " takes one DXF file" : " takes one drawing file");
+    }
+    if ((one_file || command == "pdf") && args.output.empty()) return command + " needs -o OUT";
+    if (command == "pdf") {
+        Paper paper;
+        if (!PaperForName(args.paper, &paper)) {
+            return "unknown paper \"" + args.paper + "\" (a4 or letter)";
         }
-        if (args.output.empty()) return command + " needs -o OUT";
+        if (args.portrait && args.landscape) return "pdf takes --portrait or --landscape, not both";
+        if (args.light && args.dark) return "pdf takes --light or --dark, not both";
+    }
+    if (command == "animate") {
+        int cycles = 0;
+        if (!ParseCycles(args.cycles, &cycles)) {
+            return "--cycles needs a whole number from 1 to " + std::to_string(kMostCycles);
+        }
     }
     if (command == "mesh") {
         if (!(args.unit_mm > 0.0 && args.unit_mm < 1e6)) {
@@ -146,7 +206,8 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* me
             return "--scale needs a number of pixels above 0";
         }
     }
-    if ((command == "render" || command == "import") && !CadModeForName(args.mode, mode)) {
+    if ((command == "render" || command == "animate" || command == "import") &&
+        !CadModeForName(args.mode, mode)) {
         return "unknown mode \"" + args.mode + "\" (vga, ega, cga or mcga)";
     }
     return "";
@@ -155,7 +216,25 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* me
 int Run(const Arguments& args, CadMode mode, MeshFormat mesh_format) {
     if (args.command == "info") return RunInfo(args.files, args.json);
     if (args.command == "check") return RunCheck(args.files);
-    if (args.command == "render") return RunRender(args.files.front(), args.output, mode);
+    if (args.command == "render")
+        return RunRender(args.files.front(), args.output, mode, args.hidden);
+    if (args.command == "animate") {
+        AnimateOptions options;
+        options.mode = mode;
+        options.hidden = args.hidden;
+        ParseCycles(args.cycles, &options.cycles);
+        return RunAnimate(args.files.front(), args.output, options);
+    }
+    if (args.command == "pdf") {
+        PdfOptions options;
+        PaperForName(args.paper, &options.paper);
+        options.landscape = !args.portrait;
+        options.dark = args.dark;
+        options.clip = !args.no_clip;
+        options.hidden = args.hidden;
+        options.creator = std::string("korvel-cad ") + KORVEL_VERSION;
+        return RunPdf(args.files, args.output, options);
+    }
     if (args.command == "dxf") return RunDxf(args.files.front(), args.output);
     if (args.command == "mesh") {
         return RunMesh(args.files.front(), args.output, mesh_format, args.unit_mm);
@@ -171,6 +250,7 @@ int Run(const Arguments& args, CadMode mode, MeshFormat mesh_format) {
     SvgOptions options;
     options.light = args.light;
     options.clip = !args.no_clip;
+    options.hidden = args.hidden;
     return RunSvg(args.files.front(), args.output, options);
 }
 

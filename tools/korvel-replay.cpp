@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "platform/heap.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+#include "record/output_file.h"
+#include "record/recording_front_end.h"
 #include "shell/shell.h"
 
 namespace {
@@ -27,12 +30,14 @@ struct Options {
     size_t heap_limit = 0;
     std::string trace_path;
     std::string screenshot_path;
+    std::string record_path;
     std::string script_path;
 };
 
 constexpr const char* kUsage =
     "usage: korvel-replay [--video vga|ega|mcga|cga|mono|vga+mono] [--no-mouse]\n"
-    "                     [--heap-limit BYTES] [--trace FILE] [--screenshot FILE] SCRIPT\n"
+    "                     [--heap-limit BYTES] [--trace FILE] [--screenshot FILE]\n"
+    "                     [--record FILE.gif] SCRIPT\n"
     "       korvel-replay --help | korvel-replay --version\n";
 
 constexpr const char* kHelp =
@@ -46,6 +51,9 @@ constexpr const char* kHelp =
     "  --heap-limit BYTES  the program's heap blocks beyond this total fail\n"
     "  --trace FILE        one line per event: status, tone, exit\n"
     "  --screenshot FILE   a PNG of the screen when the run ends\n"
+    "  --record FILE.gif   an animated GIF of the whole session as the window shows\n"
+    "                      it: a frame whenever the screen changes, timed by the\n"
+    "                      program's clock (wait MS lines set the pace)\n"
     "  -h, --help          this help\n"
     "  --version           the version of korvel-replay\n"
     "\n"
@@ -66,6 +74,7 @@ void DefineOptions(CLI::App& app, Options* options, Arguments* args) {
     app.add_option("--heap-limit", args->heap_limit);
     app.add_option("--trace", options->trace_path);
     app.add_option("--screenshot", options->screenshot_path);
+    app.add_option("--record", options->record_path);
     app.add_option("script", args->scripts);
 }
 
@@ -135,7 +144,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    HeadlessFrontEnd front_end;
+    // A recording looks at the screen at every turn; without one, nothing does.
+    RecordingFrontEnd* recording = nullptr;
+    std::unique_ptr<HeadlessFrontEnd> front_end_owner;
+    if (options.record_path.empty()) {
+        front_end_owner = std::make_unique<HeadlessFrontEnd>();
+    } else {
+        auto recording_front_end = std::make_unique<RecordingFrontEnd>();
+        recording = recording_front_end.get();
+        front_end_owner = std::move(recording_front_end);
+    }
+    HeadlessFrontEnd& front_end = *front_end_owner;
     front_end.Queue(script);
     front_end.SetTraceStream(trace);
     VirtualPC pc;
@@ -168,6 +187,15 @@ int main(int argc, char** argv) {
         !PcSaveScreenshot(pc, options.screenshot_path, &error)) {
         std::fprintf(stderr, "korvel-replay: screenshot %s\n", error.c_str());
         if (code == 0) code = 1;
+    }
+    if (recording != nullptr) {
+        std::string gif;
+        if (!recording->recorder().Finish(pc, front_end.NowMs(), &gif, &error) ||
+            !WriteFileWhole(options.record_path, gif, &error)) {
+            std::fprintf(stderr, "korvel-replay: record %s: %s\n", options.record_path.c_str(),
+                         error.c_str());
+            if (code == 0) code = 1;
+        }
     }
     if (trace != nullptr) std::fclose(trace);
     InstallPC(nullptr);

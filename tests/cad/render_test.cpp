@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cad/cad_runner.h"
+#include "files/cad_format.h"
 #include "support/replay_runner.h"
 
 namespace {
@@ -73,6 +74,59 @@ TEST(KorvelCadRender, EqualsTheProgramsWorkAreaAfterLoading) {
                           << name << "-*.png";
         }
     }
+}
+
+// The program loads a file with bytes after the last counted object (it never
+// reads them), and one whose coordinates overflow only when stretched to a
+// screen other than the one asked for; render shows what the program shows,
+// and refuses only where the program's reader does. check still names both.
+TEST(KorvelCadRender, ShowsFilesTheProgramLoadsInTheAskedMode) {
+    std::string trailing = FixtureBytes("SAMPLE.CAD") + "extra";
+    std::string huge = FixtureBytes("EGA.CAD");
+    EncodeCadFloat(3e38f, huge.data() + 84);  // y of the line's first point
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        RenderCase mode;
+    };
+    const Case cases[] = {
+        {"TRAILING.CAD", trailing, {"TRAILING.CAD", "vga", "V"}},
+        {"HUGE.CAD", huge, {"HUGE.CAD", "ega", "E"}},
+        {"HUGE.CAD", huge, {"HUGE.CAD", "cga", "C"}},
+    };
+    ReplayRunner replay;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode.mode);
+        const ReplayResult program = replay.Run(
+            LoadScript(c.mode), {.args = {"--video", c.mode.mode}, .files = {{c.name, c.bytes}}});
+        ASSERT_EQ(program.exit_code, 0) << program.err;
+        RgbImage screen;
+        ASSERT_TRUE(ReadPng(program.directory + "/loaded.png", &screen));
+
+        ScratchDirectory dir;
+        dir.Write(c.name, c.bytes);
+        const CadRun run =
+            RunCad({"render", c.name, "--mode", c.mode.mode, "-o", "out.png"}, dir.path());
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        RgbImage rendered;
+        ASSERT_TRUE(ReadPng(dir.File("out.png"), &rendered));
+        EXPECT_GT(LitPixels(rendered), 100);
+        EXPECT_TRUE(rendered == WorkArea(screen));
+        EXPECT_EQ(RunCad({"check", c.name}, dir.path()).exit_code, 1);
+    }
+
+    // Stretched to 640 x 480 the coordinate overflows, and the reader refuses.
+    ScratchDirectory dir;
+    dir.Write("HUGE.CAD", huge);
+    for (const char* mode : {"vga", "mcga"}) {
+        const CadRun run =
+            RunCad({"render", "HUGE.CAD", "--mode", mode, "-o", "x.png"}, dir.path());
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.err,
+                  "korvel-cad: HUGE.CAD: byte 84: point 1 of object 1 has y = 3e+38, which "
+                  "overflows when the drawing is fitted to a 640 x 480 screen\n");
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"HUGE.CAD"});
 }
 
 TEST(KorvelCadRender, DamagedFileWritesNothingAndKeepsAnOldPicture) {

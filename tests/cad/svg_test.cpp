@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "cad/cad_runner.h"
+#include "cad/drawing_bytes.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST(KorvelCadSvg, HoldsTheElementsOfEveryObject) {
     EXPECT_EQ(Occurrences(svg, "<polyline class=\"ring\" "), 4);
     EXPECT_EQ(Occurrences(svg, "<polyline class=\"meridian\" "), 2);
     EXPECT_NE(svg.find("<polyline class=\"ring\" points=\"100,100 300,200\"/>"), std::string::npos);
-    EXPECT_NE(svg.find("<polyline class=\"meridian\" points=\"100,100 80,100 60,100 80,100 "
+    // The spin leaves 79.99999 and 59.99998: the screen truncates them.
+    EXPECT_NE(svg.find("<polyline class=\"meridian\" points=\"100,100 79,100 59,100 80,100 "
                        "100,100\"/>"),
               std::string::npos);
     // The moved triangle as it is now, closed by its repeated first point.
@@ -78,7 +80,7 @@ TEST(KorvelCadSvg, HoldsTheElementsOfEveryObject) {
     EXPECT_NE(svg.find("<polyline class=\"polygon\" id=\"object-3\" points=\"480,60 560,90 "
                        "600,40\"/>"),
               std::string::npos);
-    EXPECT_NE(svg.find("<polyline class=\"polygon\" id=\"object-4\" points=\"192.426,372.426 "),
+    EXPECT_NE(svg.find("<polyline class=\"polygon\" id=\"object-4\" points=\"192,372 "),
               std::string::npos);
     EXPECT_NE(svg.find("<polyline class=\"polygon\" id=\"object-5\" points=\"298,338 342,338 "
                        "342,382 298,382 298,338\"/>"),
@@ -129,9 +131,39 @@ TEST(KorvelCadSvg, FileNamesAreEscapedInTheTitle) {
     EXPECT_TRUE(WellFormed(run.out, &why)) << why;
 }
 
+// The screen truncates a model coordinate toward zero (121.99999 lights pixel
+// 121); the SVG draws the same pixel, for every kind of object.
+TEST(KorvelCadSvg, DrawsWhereTheScreenTruncatesNotWhereRoundingWould) {
+    const std::string bytes =
+        DrawingBytes(639, 479,
+                     {{LINE_OBJECT, {{121.99999f, 50.7f, 0, 1}, {300.5f, 200.999f, 0, 1}}},
+                      {POLYGON_OBJECT, {{200.9f, 300.6f, 0, 1}, {250.99f, 320.5f, 0, 1}}},
+                      {POINT_OBJECT, {{121.99999f, 99.9f, 0, 1}}},
+                      {SPIN3D_OBJECT,
+                       {{400.7f, 100.5f, 0, 1},
+                        {400.7f, 150.5f, 0, 1},
+                        {460.9f, 100.5f, 0, 1},
+                        {460.9f, 150.5f, 0, 1}},
+                       2}});
+    ScratchDirectory dir;
+    dir.Write("NEAR.CAD", bytes);
+    const CadRun run = RunCad({"svg", "NEAR.CAD", "-o", "-"}, dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string& svg = run.out;
+    EXPECT_NE(svg.find("x1=\"121\" y1=\"50\" x2=\"300\" y2=\"200\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("points=\"200,300 250,320\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<rect x=\"120.5\" y=\"98.5\" width=\"1\" height=\"1\"/>"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<polyline class=\"ring\" points=\"400,100 400,150\"/>"), std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<polyline class=\"meridian\" points=\"400,100 460,100 400,100\"/>"),
+              std::string::npos)
+        << svg;
+}
+
 // Every vertex the SVG places inside the work area is a pixel the render of
-// the same file lights (allowing the pixel next to it, as the SVG keeps three
-// decimals of a coordinate the program truncates).
+// the same file lights.
 TEST(KorvelCadSvg, VerticesLandOnThePixelsTheRenderLights) {
     ScratchDirectory dir;
     dir.Write("SAMPLE.CAD", FixtureBytes("SAMPLE.CAD"));
@@ -139,16 +171,10 @@ TEST(KorvelCadSvg, VerticesLandOnThePixelsTheRenderLights) {
     ASSERT_EQ(RunCad({"render", "SAMPLE.CAD", "-o", "out.png"}, dir.path()).exit_code, 0);
     RgbImage picture;
     ASSERT_TRUE(ReadPng(dir.File("out.png"), &picture));
-    auto lit_near = [&](int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int px = x - 4 + dx, py = y - 18 + dy;
-                if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
-                if (picture.rgb[(static_cast<size_t>(py) * picture.width + px) * 3] != 0)
-                    return true;
-            }
-        }
-        return false;
+    auto lit = [&](int x, int y) {
+        const int px = x - 4, py = y - 18;
+        return px >= 0 && py >= 0 && px < picture.width && py < picture.height &&
+               picture.rgb[(static_cast<size_t>(py) * picture.width + px) * 3] != 0;
     };
     const std::string svg = dir.Read("out.svg");
     const std::regex pair("(-?[0-9.]+),(-?[0-9.]+)");
@@ -159,7 +185,7 @@ TEST(KorvelCadSvg, VerticesLandOnThePixelsTheRenderLights) {
         const int y = static_cast<int>(std::trunc(std::stod((*it)[2])));
         if (x < 4 || y < 18 || x > 635 || y > 451) continue;
         ++inside;
-        EXPECT_TRUE(lit_near(x, y)) << "(" << x << ", " << y << ")";
+        EXPECT_TRUE(lit(x, y)) << "(" << x << ", " << y << ")";
     }
     EXPECT_GT(inside, 30);
 }

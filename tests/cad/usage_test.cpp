@@ -12,9 +12,9 @@ TEST(KorvelCadUsage, HelpNamesEveryCommandAndTheExitStatuses) {
              {"--help"}, {"-h"}, {"help"}, {"render", "--help"}}) {
         const CadRun run = RunCad(args, dir.path());
         ASSERT_EQ(run.exit_code, 0) << args[0] << run.err;
-        for (const char* word :
-             {"info", "check", "render", "svg", "dxf", "mesh", "import", "--json", "--mode",
-              "--light", "--unit-mm", "--scale", "exit status"}) {
+        for (const char* word : {"info", "check", "render", "svg", "pdf", "animate", "dxf", "mesh",
+                                 "import", "--json", "--mode", "--light", "--hidden", "--paper",
+                                 "--cycles", "--unit-mm", "--scale", "exit status"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
         EXPECT_EQ(run.err, "");
@@ -41,6 +41,18 @@ TEST(KorvelCadUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"render", "A.CAD", "-o", "x.png", "--mode=herc"}, "unknown mode \"herc\""},
         {{"svg", "A.CAD", "--mode", "ega", "-o", "x.svg"}, "svg has no option --mode"},
         {{"svg", "-o", "x.svg"}, "needs a drawing file"},
+        {{"pdf", "A.CAD"}, "pdf needs -o OUT"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--paper", "a3"}, "unknown paper \"a3\" (a4 or letter)"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--portrait", "--landscape"}, "not both"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--light", "--dark"}, "not both"},
+        {{"pdf", "A.CAD", "-o", "x.pdf", "--mode", "ega"}, "pdf has no option --mode"},
+        {{"render", "A.CAD", "-o", "x.png", "--dark"}, "render has no option --dark"},
+        {{"animate", "A.CAD"}, "animate needs -o OUT"},
+        {{"animate", "A.CAD", "A.CAD", "-o", "x.gif"}, "animate takes one drawing file"},
+        {{"animate", "A.CAD", "-o", "x.gif", "--cycles", "0"}, "--cycles needs a whole number"},
+        {{"animate", "A.CAD", "-o", "x.gif", "--cycles", "2x"}, "--cycles needs a whole number"},
+        {{"animate", "A.CAD", "-o", "x.gif", "--mode", "herc"}, "unknown mode \"herc\""},
+        {{"animate", "A.CAD", "-o", "x.gif", "--light"}, "animate has no option --light"},
         {{"dxf", "A.CAD"}, "needs -o OUT"},
         {{"mesh", "A.CAD", "-o", "x.vrml"}, "cannot tell the mesh format of \"x.vrml\""},
         {{"mesh", "A.CAD", "-o", "-"}, "mesh to standard output needs --format"},

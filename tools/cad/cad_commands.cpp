@@ -1,13 +1,15 @@
 #include "cad_commands.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "drawing_scan.h"
+#include "hidden_lines.h"
 #include "info.h"
 #include "platform/screenshot.h"
 
@@ -31,24 +33,28 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
         *error = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read in blocks straight into the string: a drawing may run to megabytes,
+    // and copying it through a stream buffer costs more than reading it.
+    bytes->clear();
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes->append(block, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         *error = "cannot read: input error";
         return false;
     }
-    *bytes = content.str();
     return true;
 }
 
-// Reads and scans a file; false (reported) when it cannot be read or is damaged.
-bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan) {
+bool ReadSoundDrawing(const std::string& path, std::string* bytes, CadScan* scan,
+                      const ScanRules& rules) {
     std::string error;
     if (!ReadWholeFile(path, bytes, &error)) {
         Report(path, error);
         return false;
     }
-    *scan = ScanDrawing(*bytes);
+    *scan = ScanDrawing(*bytes, rules);
     if (scan->fault) {
         ReportFault(path, *scan->fault);
         return false;
@@ -82,6 +88,23 @@ bool ProgramAgrees(const std::string& path, const CadScan& scan, const LoadOutco
         return false;
     }
     return true;
+}
+
+// When the file was last written, for people ("2024-05-01 14:03 UTC") and for
+// a document's metadata ("2024-05-01T14:03:09Z"); both empty when unknown.
+static void FileDates(const std::string& path, std::string* shown, std::string* iso) {
+    std::error_code code;
+    const auto written = std::filesystem::last_write_time(path, code);
+    if (code) return;
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    std::tm utc{};
+    if (gmtime_r(&seconds, &utc) == nullptr) return;
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M UTC", &utc);
+    *shown = text;
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    *iso = text;
 }
 
 // Writes beside the target first, so a failure never leaves half a file in
@@ -164,15 +187,43 @@ int RunCheck(const std::vector<std::string>& files) {
     return status;
 }
 
-int RunRender(const std::string& file, const std::string& output, CadMode mode) {
-    std::string bytes;
-    CadScan scan;
-    if (!ReadSoundDrawing(file, &bytes, &scan)) return kExitBadFile;
+// Loads the file with the program, in the session's mode. A file it does
+// not load whole is scanned under the reader's rules for that mode, so the
+// fault is reported with its byte; a file it loads needs no scan, which in
+// a large drawing is a good part of the time and the memory.
+static bool LoadWithTheProgram(const std::string& path, CadMode mode, ProgramSession* session) {
+    std::string bytes, error;
+    if (!ReadWholeFile(path, &bytes, &error)) {
+        Report(path, error);
+        return false;
+    }
+    const LoadOutcome outcome = session->Load(bytes);
+    const int counted = bytes.size() >= kCadHeaderBytes ? DecodeCadHeader(bytes.data()).count : -1;
+    if (outcome.started && !outcome.stopped && outcome.status_error.empty() &&
+        outcome.objects_loaded == counted) {
+        return true;
+    }
+    const CadScan scan = ScanDrawing(bytes, LoadingRules(mode));
+    if (scan.fault) {
+        ReportFault(path, *scan.fault);
+        return false;
+    }
+    ProgramAgrees(path, scan, outcome);
+    return false;
+}
+
+int RunRender(const std::string& file, const std::string& output, CadMode mode, bool hidden) {
     std::string png;
     {
         ProgramSession session(mode);
-        if (!ProgramAgrees(file, scan, session.Load(bytes))) return kExitBadFile;
-        if (!EncodePng(session.WorkArea(), &png)) {
+        if (!LoadWithTheProgram(file, mode, &session)) return kExitBadFile;
+        // The program's own picture, less the pixels no seen stroke lights.
+        std::vector<uint8_t> seen;
+        if (hidden) {
+            const std::vector<ScreenObject> objects = session.ShownObjects();
+            seen = HiddenLineScene(objects, session.Area()).SeenPixels(session.Area());
+        }
+        if (!EncodePng(session.WorkAreaPicture(hidden ? &seen : nullptr), &png)) {
             Report(output, "the picture could not be encoded");
             return kExitBadFile;
         }
@@ -183,6 +234,49 @@ int RunRender(const std::string& file, const std::string& output, CadMode mode) 
 int RunSvg(const std::string& file, const std::string& output, const SvgOptions& options) {
     std::string bytes;
     CadScan scan;
-    if (!ReadSoundDrawing(file, &bytes, &scan)) return kExitBadFile;
+    if (!ReadSoundDrawing(file, &bytes, &scan, OwnScreenRules())) return kExitBadFile;
     return WriteOutput(output, DrawingSvg(scan, file, options)) ? kExitOk : kExitBadFile;
+}
+
+int RunPdf(const std::vector<std::string>& files, const std::string& output,
+           const PdfOptions& options) {
+    std::vector<PdfDrawing> drawings;
+    bool all_sound = true;
+    // Every file is looked at, so one run names every damaged one.
+    for (const std::string& file : files) {
+        std::string bytes;
+        PdfDrawing drawing;
+        if (!ReadSoundDrawing(file, &bytes, &drawing.scan, OwnScreenRules())) {
+            all_sound = false;
+            continue;
+        }
+        drawing.name = file;
+        FileDates(file, &drawing.date, &drawing.iso_date);
+        drawings.push_back(std::move(drawing));
+    }
+    if (!all_sound) return kExitBadFile;
+    std::string pdf, error;
+    if (!DrawingsPdf(drawings, options, &pdf, &error)) {
+        Report(output, error);
+        return kExitBadFile;
+    }
+    return WriteOutput(output, pdf) ? kExitOk : kExitBadFile;
+}
+
+int RunAnimate(const std::string& file, const std::string& output, const AnimateOptions& options) {
+    std::string bytes;
+    CadScan scan;
+    if (!ReadSoundDrawing(file, &bytes, &scan, LoadingRules(options.mode))) return kExitBadFile;
+    std::string gif, error;
+    AnimateOutcome outcome;
+    if (!AnimateDrawing(bytes, options, &gif, &outcome, &error)) {
+        Report(file, error);
+        return kExitBadFile;
+    }
+    if (!outcome.animated) {
+        Report(file, "nothing to animate: no object has a previous version (the program says \"" +
+                         outcome.refusal + "\")");
+        return kExitBadFile;
+    }
+    return WriteOutput(output, gif) ? kExitOk : kExitBadFile;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -27,7 +28,15 @@ constexpr const char* kAxisNames[] = {"x", "y", "z", "h"};
 
 class Scanner {
   public:
-    Scanner(const std::string& bytes, CadScan* scan) : bytes_(bytes), scan_(scan) {
+    Scanner(const std::string& bytes, const ScanRules& rules, CadScan* scan)
+        : bytes_(bytes), rules_(rules), scan_(scan) {
+        if (!rules.stretched) {
+            screens_.clear();
+        } else if (rules.only_screen) {
+            screens_ = {{rules.only_screen->first, rules.only_screen->second}};
+        } else {
+            screens_.assign(std::begin(kModeScreens), std::end(kModeScreens));
+        }
         scan_->size = bytes.size();
     }
 
@@ -73,7 +82,7 @@ class Scanner {
     }
 
     bool End() {
-        if (pos_ == bytes_.size()) return true;
+        if (pos_ == bytes_.size() || !rules_.refuse_trailing_bytes) return true;
         return Fail(pos_,
                     Count(static_cast<long>(bytes_.size() - pos_), "byte follows", "bytes follow") +
                         " the last of the " + Count(scan_->file_totalrecords, "object", "objects") +
@@ -131,9 +140,10 @@ class Scanner {
                             " points with " + std::to_string(f.PtsPerSide) +
                             " points per side, which is no whole number of rings");
         }
-        if (!FiniteVector(name + "'s centre", f.vCenter, at + kCadCenterAt)) return false;
+        if (!FiniteVector([&] { return name + "'s centre"; }, f.vCenter, at + kCadCenterAt))
+            return false;
         for (int k = 0; k < 2; ++k) {
-            const std::string what = name + "'s spin axis end " + std::to_string(k + 1);
+            const auto what = [&] { return name + "'s spin axis end " + std::to_string(k + 1); };
             const size_t axis_at = at + kCadVAxisAt + kCadPointBytes * k;
             if (!FiniteVector(what, f.vAxis[k], axis_at)) return false;
             if (!FitsEveryScreen(what, f.vAxis[k], axis_at)) return false;
@@ -149,7 +159,7 @@ class Scanner {
         for (size_t i = 0; i < whole; ++i) {
             const size_t at = pos_ + i * kCadPointBytes;
             const VECTOR3D_TYPE point = DecodePoint(bytes_.data() + at);
-            const std::string what = "point " + std::to_string(i + 1) + " of " + name;
+            const auto what = [&] { return "point " + std::to_string(i + 1) + " of " + name; };
             if (!FiniteVector(what, point, at) || !FitsEveryScreen(what, point, at)) return false;
             record->points.push_back(point);
         }
@@ -165,12 +175,15 @@ class Scanner {
         return true;
     }
 
-    bool FiniteVector(const std::string& what, const VECTOR3D_TYPE& v, size_t at) {
+    // what() names the vector; it is only asked for when there is a fault to
+    // report, as a drawing holds hundreds of thousands of points.
+    template <typename Name>
+    bool FiniteVector(Name what, const VECTOR3D_TYPE& v, size_t at) {
         const float values[] = {v.x, v.y, v.z, v.h};
         for (int i = 0; i < 4; ++i) {
             if (!std::isfinite(values[i])) {
-                return Fail(at + 4 * i, what + " has " + kAxisNames[i] + " = " + Number(values[i]) +
-                                            ", not a finite number");
+                return Fail(at + 4 * i, what() + " has " + kAxisNames[i] + " = " +
+                                            Number(values[i]) + ", not a finite number");
             }
         }
         return true;
@@ -178,8 +191,9 @@ class Scanner {
 
     // Loading on a screen of another size multiplies x and y by the ratio of
     // the screen sizes, in single precision, as the program does.
-    bool FitsEveryScreen(const std::string& what, const VECTOR3D_TYPE& v, size_t at) {
-        for (const ModeScreen& screen : kModeScreens) {
+    template <typename Name>
+    bool FitsEveryScreen(Name what, const VECTOR3D_TYPE& v, size_t at) {
+        for (const ModeScreen& screen : screens_) {
             if (screen.maxx == scan_->file_maxx && screen.maxy == scan_->file_maxy) continue;
             const float scalex =
                 static_cast<float>(screen.maxx) / static_cast<float>(scan_->file_maxx);
@@ -190,7 +204,7 @@ class Scanner {
             if (std::isfinite(x) && std::isfinite(y)) continue;
             const bool x_overflows = !std::isfinite(x);
             return Fail(at + (x_overflows ? 0 : 4),
-                        what + " has " +
+                        what() + " has " +
                             (x_overflows ? "x = " + Number(v.x) : "y = " + Number(v.y)) +
                             ", which overflows when the drawing is fitted to a " +
                             std::to_string(screen.maxx + 1) + " x " +
@@ -200,15 +214,31 @@ class Scanner {
     }
 
     const std::string& bytes_;
+    const ScanRules& rules_;
     CadScan* scan_;
+    std::vector<ModeScreen> screens_;  // the screens the drawing must fit
     size_t pos_ = 0;
 };
 
 }  // namespace
 
-CadScan ScanDrawing(const std::string& bytes) {
+ScanRules LoadingRules(int maxx, int maxy) {
+    ScanRules rules;
+    rules.only_screen = std::make_pair(maxx, maxy);
+    rules.refuse_trailing_bytes = false;
+    return rules;
+}
+
+ScanRules OwnScreenRules() {
+    ScanRules rules;
+    rules.stretched = false;
+    rules.refuse_trailing_bytes = false;
+    return rules;
+}
+
+CadScan ScanDrawing(const std::string& bytes, const ScanRules& rules) {
     CadScan scan;
-    Scanner scanner(bytes, &scan);
+    Scanner scanner(bytes, rules, &scan);
     if (!scanner.Header()) return scan;
     for (int number = 1; number <= scan.file_totalrecords; ++number) {
         if (!scanner.Entry(number)) return scan;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/datamodel.h"
@@ -40,7 +41,27 @@ struct CadScan {
     std::optional<CadFault> fault;  // the first fault, lowest offset first
 };
 
-CadScan ScanDrawing(const std::string& bytes);
+// Which faults a scan reports. check reports every fault a file can meet; a
+// picture of the drawing on one screen reports only what stops the program's
+// reader on that screen, so it shows whatever the program would show.
+struct ScanRules {
+    // Coordinates must survive stretching to this screen (largest x and y);
+    // without one, to every screen the program runs on.
+    std::optional<std::pair<int, int>> only_screen;
+    // False when the drawing is only shown on the screen it was saved on.
+    bool stretched = true;
+    // Bytes after the last object the header counts, which the reader never
+    // reads, are a fault.
+    bool refuse_trailing_bytes = true;
+};
+
+// The rules of the program's reader loading on the screen whose largest
+// coordinates are maxx and maxy.
+ScanRules LoadingRules(int maxx, int maxy);
+// The rules of the reader loading on the screen the drawing was saved on.
+ScanRules OwnScreenRules();
+
+CadScan ScanDrawing(const std::string& bytes, const ScanRules& rules = {});
 
 // Names of kinds and operations as the tool prints them ("kind 9" for others).
 std::string KindName(int ident);

@@ -19,13 +19,14 @@ struct ModeSetting {
     const char* name;  // also the display korvel-replay's --video calls by it
     int driver;
     int graphics_mode;
+    int maxx, maxy;  // the mode's screen
 };
 
 constexpr ModeSetting kModeSettings[] = {
-    {CadMode::kVga, "vga", VGA, VGAHI},
-    {CadMode::kEga, "ega", EGA, EGAHI},
-    {CadMode::kCga, "cga", CGA, CGAHI},
-    {CadMode::kMcga, "mcga", MCGA, MCGAHI},
+    {CadMode::kVga, "vga", VGA, VGAHI, 639, 479},
+    {CadMode::kEga, "ega", EGA, EGAHI, 639, 349},
+    {CadMode::kCga, "cga", CGA, CGAHI, 639, 199},
+    {CadMode::kMcga, "mcga", MCGA, MCGAHI, 639, 479},
 };
 
 const ModeSetting& SettingOf(CadMode mode) {
@@ -47,7 +48,13 @@ bool CadModeForName(const std::string& name, CadMode* mode) {
     return false;
 }
 
-ProgramSession::ProgramSession(CadMode mode) {
+ScanRules LoadingRules(CadMode mode) {
+    const ModeSetting& setting = SettingOf(mode);
+    return LoadingRules(setting.maxx, setting.maxy);
+}
+
+ProgramSession::ProgramSession(CadMode mode, HeadlessFrontEnd* front_end)
+    : front_end_(front_end != nullptr ? *front_end : own_front_end_) {
     front_end_.SetConsoleStream(nullptr);
     pc_.front_end = &front_end_;
     VideoIdForName(SettingOf(mode).name, &pc_.video_id);
@@ -91,17 +98,25 @@ LoadOutcome ProgramSession::Load(const std::string& bytes) {
     return outcome;
 }
 
-RgbPicture ProgramSession::WorkArea() const {
+WorkArea ProgramSession::Area() const {
+    if (!started_) return {};
+    return {toolkit.WorkAreaTop.x, toolkit.WorkAreaTop.y, toolkit.WorkAreaBot.x,
+            toolkit.WorkAreaBot.y};
+}
+
+RgbPicture ProgramSession::WorkAreaPicture(const std::vector<uint8_t>* seen) const {
     RgbPicture picture;
-    if (!started_) return picture;
-    const int left = toolkit.WorkAreaTop.x, top = toolkit.WorkAreaTop.y;
-    const int right = toolkit.WorkAreaBot.x, bottom = toolkit.WorkAreaBot.y;
-    picture.width = right - left + 1;
-    picture.height = bottom - top + 1;
+    const WorkArea area = Area();
+    if (area.Empty()) return picture;
+    picture.width = area.Width();
+    picture.height = area.Height();
     picture.rgb.reserve(static_cast<size_t>(picture.width) * picture.height * 3);
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            const uint8_t color = pc_.screen.pixels[static_cast<size_t>(y) * pc_.screen.width + x];
+    const uint8_t background = static_cast<uint8_t>(pc_.gfx.bk_color);
+    size_t at = 0;
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x, ++at) {
+            uint8_t color = pc_.screen.pixels[static_cast<size_t>(y) * pc_.screen.width + x];
+            if (seen != nullptr && (*seen)[at] == 0) color = background;
             const uint32_t rgb = PcPaletteRgb(pc_, color);
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 16));
             picture.rgb.push_back(static_cast<uint8_t>(rgb >> 8));
@@ -109,6 +124,42 @@ RgbPicture ProgramSession::WorkArea() const {
         }
     }
     return picture;
+}
+
+IndexedPicture ProgramSession::WorkAreaIndexed(const std::vector<uint8_t>* seen) const {
+    IndexedPicture picture;
+    const WorkArea area = Area();
+    if (area.Empty()) return picture;
+    picture.width = area.Width();
+    picture.height = area.Height();
+    picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+    uint8_t number_of[16];
+    for (int color = 0; color < 16; ++color)
+        number_of[color] = PaletteNumberOf(PcPaletteRgb(pc_, color));
+    const uint8_t background = static_cast<uint8_t>(pc_.gfx.bk_color & 15);
+    size_t at = 0;
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x, ++at) {
+            uint8_t color = pc_.screen.pixels[static_cast<size_t>(y) * pc_.screen.width + x] & 15;
+            if (seen != nullptr && (*seen)[at] == 0) color = background;
+            picture.pixels.push_back(number_of[color]);
+        }
+    }
+    return picture;
+}
+
+std::vector<ScreenObject> ProgramSession::ShownObjects(bool previous) const {
+    std::vector<ScreenObject> objects;
+    if (!started_ || shell.Si.ObjectList == nullptr) return objects;
+    int number = 0;
+    for (int slot = 0; slot < shell.Si.TotalObjects; ++slot) {
+        const OBJECT_TYPE* ob = shell.Si.ObjectList[slot];
+        if (ob == nullptr || ob->Operation == OP_ERASED) continue;
+        ++number;
+        if (previous && ob->Undo != nullptr) ob = ob->Undo;
+        objects.push_back(ScreenObjectOf(number, *ob, ob->vPts, ob->sPts));
+    }
+    return objects;
 }
 
 ScreenLayout ProgramSession::Layout() const {

@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "drawing_scan.h"
 #include "platform/headless/headless.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
+#include "record/gif_animation.h"
+#include "screen_drawing.h"
 
 enum class CadMode { kVga, kEga, kCga, kMcga };
 
 // "vga", "ega", "cga", "mcga"; false for anything else.
 bool CadModeForName(const std::string& name, CadMode* mode);
+// What stops the program's reader loading a drawing in the mode.
+ScanRules LoadingRules(CadMode mode);
 
 struct LoadOutcome {
     bool started = false;      // the graphics mode could be set
@@ -31,7 +36,9 @@ struct ScreenLayout {
 
 class ProgramSession {
   public:
-    explicit ProgramSession(CadMode mode);
+    // front_end, when given, takes the program's turns instead of a plain
+    // headless one; it must outlive the session.
+    explicit ProgramSession(CadMode mode, HeadlessFrontEnd* front_end = nullptr);
     ~ProgramSession();  // releases the drawing and puts the previous PC back
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -39,16 +46,25 @@ class ProgramSession {
     // Loads the drawing (the file's bytes) into an empty drawing, as File/Load
     // does, then redraws the display as the program's Redraw does.
     LoadOutcome Load(const std::string& bytes);
-    // The work area, (4, 18) to (largest x - 4, status line top - 12), in the
-    // mode's palette.
-    RgbPicture WorkArea() const;
+    // Where the work area lies: (4, 18) to (largest x - 4, status line top - 12).
+    WorkArea Area() const;
+    // The work area in the mode's palette; where seen (one byte a pixel of the
+    // area, row by row) holds 0, the background colour instead.
+    RgbPicture WorkAreaPicture(const std::vector<uint8_t>* seen = nullptr) const;
+    // The same in the 16-colour palette's numbers (a 2-colour mode's 1 is white).
+    IndexedPicture WorkAreaIndexed(const std::vector<uint8_t>* seen = nullptr) const;
+    // The objects the drawing shows, in the order of the object list; with
+    // previous true, the previous version of every object that has one.
+    std::vector<ScreenObject> ShownObjects(bool previous = false) const;
+    // The mode's screen and its work area.
     ScreenLayout Layout() const;
 
   private:
     bool StartScreen(CadMode mode);
     void ReleaseDrawing();
 
-    HeadlessFrontEnd front_end_;
+    HeadlessFrontEnd own_front_end_;
+    HeadlessFrontEnd& front_end_;
     VirtualPC pc_;
     VirtualPC* previous_ = nullptr;
     bool started_ = false;

@@ -2,18 +2,14 @@
 
 #include <cstdio>
 
+#include "hidden_lines.h"
+#include "screen_drawing.h"
+
 namespace {
 
-// The work area of a screen whose largest coordinates are maxx and maxy: the
-// status line takes the bottom 16 rows, the frame 4 more and a margin 8.
-constexpr int kWorkLeft = 4;
-constexpr int kWorkTop = 18;
-constexpr int kWorkRightMargin = 4;
-constexpr int kWorkBottomMargin = 28;
-
-std::string Coordinate(float value) {
+std::string Coordinate(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%.3f", value);
     std::string number = text;
     // 100.000 reads better as 100, 0.500 as 0.5.
     while (number.back() == '0') number.pop_back();
@@ -44,96 +40,137 @@ std::string XmlText(const std::string& text) {
     return xml;
 }
 
-class Writer {
-  public:
-    explicit Writer(const std::vector<VECTOR3D_TYPE>& points) : points_(points) {}
-
-    // A poly-line through the points at these indexes; id may be empty.
-    std::string Polyline(const char* css_class, const std::string& id,
-                         const std::vector<int>& indexes) const {
-        std::string svg = std::string("<polyline class=\"") + css_class + "\"";
-        if (!id.empty()) svg += " id=\"" + id + "\"";
-        svg += " points=\"";
-        for (size_t i = 0; i < indexes.size(); ++i) {
-            if (i > 0) svg += ' ';
-            svg += Point(indexes[i]);
-        }
-        return svg + "\"/>";
-    }
-
-    std::string Point(int index) const {
-        return Coordinate(points_[index].x) + "," + Coordinate(points_[index].y);
-    }
-
-  private:
-    const std::vector<VECTOR3D_TYPE>& points_;
-};
-
-std::vector<int> Range(int first, int count) {
-    std::vector<int> indexes;
-    for (int i = 0; i < count; ++i) indexes.push_back(first + i);
-    return indexes;
+std::string PointText(const ScreenPoint& p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y);
 }
 
-std::string LineObject(const std::string& id, const CadRecord& record) {
-    const VECTOR3D_TYPE& a = record.points[0];
-    const VECTOR3D_TYPE& b = record.points[1];
-    return "<line class=\"line\" id=\"" + id + "\" x1=\"" + Coordinate(a.x) + "\" y1=\"" +
-           Coordinate(a.y) + "\" x2=\"" + Coordinate(b.x) + "\" y2=\"" + Coordinate(b.y) + "\"/>";
+// A poly-line through the points at these indexes; id may be empty.
+std::string Polyline(const ScreenObject& object, const char* css_class, const std::string& id,
+                     const std::vector<int>& indexes) {
+    std::string svg = std::string("<polyline class=\"") + css_class + "\"";
+    if (!id.empty()) svg += " id=\"" + id + "\"";
+    svg += " points=\"";
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (i > 0) svg += ' ';
+        svg += PointText(object.points[static_cast<size_t>(indexes[i])]);
+    }
+    return svg + "\"/>";
+}
+
+std::string LineObject(const std::string& id, const ScreenObject& object) {
+    const ScreenPoint& a = object.points[0];
+    const ScreenPoint& b = object.points[1];
+    return "<line class=\"line\" id=\"" + id + "\" x1=\"" + std::to_string(a.x) + "\" y1=\"" +
+           std::to_string(a.y) + "\" x2=\"" + std::to_string(b.x) + "\" y2=\"" +
+           std::to_string(b.y) + "\"/>";
+}
+
+// One pixel's square, drawn where the program puts the pixel.
+std::string PixelSquare(double x, double y) {
+    return "<rect x=\"" + Coordinate(x - 0.5) + "\" y=\"" + Coordinate(y - 0.5) +
+           "\" width=\"1\" height=\"1\"/>";
+}
+
+std::string PointObject(const std::string& id, const ScreenObject& object, const char* color) {
+    std::string svg =
+        "<g class=\"point\" id=\"" + id + "\" fill=\"" + color + "\" stroke=\"none\">";
+    for (const ScreenPoint& p : object.points) svg += PixelSquare(p.x, p.y);
+    return svg + "</g>";
+}
+
+// Every ring as an open poly-line in the order of the profile, then through
+// the same point of every ring, back to the first ring.
+std::string SpunObject(const std::string& id, const ScreenObject& object) {
+    std::string svg = "<g class=\"spin3d\" id=\"" + id + "\">";
+    for (const Stroke& stroke : StrokesOf(object)) {
+        svg += "\n      " + Polyline(object, StrokeClass(stroke.kind), "", stroke.indexes);
+    }
+    return svg + "\n    </g>";
 }
 
 // Moved to the points from every lineto, the first going to the start point
 // itself: a polygon of one point is one dot, and it is closed only when its
 // last point is its first.
-std::string PolygonObject(const std::string& id, const CadRecord& record) {
-    const Writer writer(record.points);
-    return writer.Polyline("polygon", id, Range(0, record.fields.NumPts));
-}
-
-// Every ring as an open poly-line in the order of the profile, then through
-// the same point of every ring, back to the first ring.
-std::string SpunObject(const std::string& id, const CadRecord& record) {
-    const Writer writer(record.points);
-    const int numpts = record.fields.NumPts;
-    const int per_side = record.fields.PtsPerSide;
-    std::string svg = "<g class=\"spin3d\" id=\"" + id + "\">";
-    for (int first = 0; first < numpts; first += per_side) {
-        svg += "\n      " + writer.Polyline("ring", "", Range(first, per_side));
-    }
-    for (int j = 0; j < per_side; ++j) {
-        std::vector<int> meridian;
-        for (int i = j; i < numpts; i += per_side) meridian.push_back(i);
-        meridian.push_back(j);
-        svg += "\n      " + writer.Polyline("meridian", "", meridian);
-    }
-    return svg + "\n    </g>";
-}
-
-// One pixel's square per point, drawn where the program puts the pixel.
-std::string PointObject(const std::string& id, const CadRecord& record, const char* color) {
-    std::string svg =
-        "<g class=\"point\" id=\"" + id + "\" fill=\"" + color + "\" stroke=\"none\">";
-    for (const VECTOR3D_TYPE& p : record.points) {
-        svg += "<rect x=\"" + Coordinate(p.x - 0.5f) + "\" y=\"" + Coordinate(p.y - 0.5f) +
-               "\" width=\"1\" height=\"1\"/>";
-    }
-    return svg + "</g>";
-}
-
-std::string ObjectSvg(int number, const CadRecord& record, const char* color) {
-    const std::string id = "object-" + std::to_string(number);
-    switch (record.fields.Ident) {
+std::string ObjectSvg(const ScreenObject& object, const char* color) {
+    const std::string id = "object-" + std::to_string(object.number);
+    switch (object.ident) {
         case POINT_OBJECT:
-            return PointObject(id, record, color);
+            return PointObject(id, object, color);
         case LINE_OBJECT:
-            return LineObject(id, record);
-        case POLYGON_OBJECT:
-            return PolygonObject(id, record);
+            return LineObject(id, object);
+        case POLYGON_OBJECT: {
+            std::vector<int> all;
+            for (int i = 0; i < static_cast<int>(object.points.size()); ++i) all.push_back(i);
+            return Polyline(object, "polygon", id, all);
+        }
         case SPIN3D_OBJECT:
-            return SpunObject(id, record);
+            return SpunObject(id, object);
         default:
-            return "<!-- object " + std::to_string(number) + ": " + KindName(record.fields.Ident) +
+            return "<!-- object " + std::to_string(object.number) + ": " + KindName(object.ident) +
                    ", which the program does not draw -->";
+    }
+}
+
+// The visible runs of the strokes as one path: each run a sub-path, a run of
+// one point a pixel-sized dot (a zero-length sub-path gets the square cap).
+std::string PathData(const std::vector<VisibleRun>& runs) {
+    std::string d;
+    auto point = [&d](const char* command, const PathPoint& p) {
+        d += command;
+        d += Coordinate(p.x);
+        d += ' ';
+        d += Coordinate(p.y);
+    };
+    for (const VisibleRun& run : runs) {
+        point(d.empty() ? "M" : " M", run[0]);
+        if (run.size() == 1) d += "h0";
+        for (size_t i = 1; i < run.size(); ++i) point(" L", run[i]);
+    }
+    return d;
+}
+
+std::string VisiblePath(const char* css_class, const std::string& id,
+                        const std::vector<VisibleRun>& runs) {
+    std::string svg = std::string("<path class=\"") + css_class + "\"";
+    if (!id.empty()) svg += " id=\"" + id + "\"";
+    return svg + " d=\"" + PathData(runs) + "\"/>";
+}
+
+// The object with its strokes cut where they pass behind a face: every
+// poly-line a path of its visible runs (empty when nothing of it is seen),
+// points only where they are seen.
+std::string VisibleObjectSvg(const HiddenLineScene& scene, int index, const ScreenObject& object,
+                             const char* color) {
+    const std::string id = "object-" + std::to_string(object.number);
+    const std::vector<Stroke> strokes = StrokesOf(object);
+    switch (object.ident) {
+        case POINT_OBJECT: {
+            std::string svg =
+                "<g class=\"point\" id=\"" + id + "\" fill=\"" + color + "\" stroke=\"none\">";
+            for (const Stroke& stroke : strokes) {
+                for (const VisibleRun& run : scene.VisibleRuns(index, stroke))
+                    svg += PixelSquare(run[0].x, run[0].y);
+            }
+            return svg + "</g>";
+        }
+        case LINE_OBJECT:
+        case POLYGON_OBJECT: {
+            std::vector<VisibleRun> runs;
+            for (const Stroke& stroke : strokes) {
+                for (VisibleRun& run : scene.VisibleRuns(index, stroke)) runs.push_back(run);
+            }
+            return VisiblePath(object.ident == LINE_OBJECT ? "line" : "polygon", id, runs);
+        }
+        case SPIN3D_OBJECT: {
+            std::string svg = "<g class=\"spin3d\" id=\"" + id + "\">";
+            for (const Stroke& stroke : strokes) {
+                svg += "\n      " +
+                       VisiblePath(StrokeClass(stroke.kind), "", scene.VisibleRuns(index, stroke));
+            }
+            return svg + "\n    </g>";
+        }
+        default:
+            return ObjectSvg(object, color);
     }
 }
 
@@ -144,9 +181,8 @@ std::string DrawingSvg(const CadScan& scan, const std::string& title, const SvgO
     const int height = scan.file_maxy + 1;
     const char* background = options.light ? "#ffffff" : "#000000";
     const char* ink = options.light ? "#000000" : "#ffffff";
-    const int work_right = scan.file_maxx - kWorkRightMargin;
-    const int work_bottom = scan.file_maxy - kWorkBottomMargin;
-    const bool clip = options.clip && work_right >= kWorkLeft && work_bottom >= kWorkTop;
+    const WorkArea work = WorkArea::OfScreen(scan.file_maxx, scan.file_maxy);
+    const bool clip = options.clip && !work.Empty();
 
     const std::string size = std::to_string(width) + " " + std::to_string(height);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -154,23 +190,28 @@ std::string DrawingSvg(const CadScan& scan, const std::string& title, const SvgO
            "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + size + "\">\n";
     svg += "  <title>" + XmlText(title) + "</title>\n";
     if (clip) {
-        svg += "  <defs><clipPath id=\"work-area\"><rect x=\"" + std::to_string(kWorkLeft) +
-               "\" y=\"" + std::to_string(kWorkTop) + "\" width=\"" +
-               std::to_string(work_right - kWorkLeft + 1) + "\" height=\"" +
-               std::to_string(work_bottom - kWorkTop + 1) + "\"/></clipPath></defs>\n";
+        svg += "  <defs><clipPath id=\"work-area\"><rect x=\"" + std::to_string(work.left) +
+               "\" y=\"" + std::to_string(work.top) + "\" width=\"" + std::to_string(work.Width()) +
+               "\" height=\"" + std::to_string(work.Height()) + "\"/></clipPath></defs>\n";
     }
     svg += "  <rect class=\"background\" x=\"0\" y=\"0\" width=\"" + std::to_string(width) +
            "\" height=\"" + std::to_string(height) + "\" fill=\"" + background + "\"/>\n";
     // Pixel (x, y) covers the square from x to x + 1: shifting by half a pixel
-    // puts every model point on the centre of the pixel the program lights.
+    // puts every screen point on the centre of the pixel the program lights.
     svg += "  <g class=\"drawing\"";
     if (clip) svg += " clip-path=\"url(#work-area)\"";
     svg += std::string(" fill=\"none\" stroke=\"") + ink +
            "\" stroke-width=\"1\" stroke-linecap=\"square\" stroke-linejoin=\"miter\"" +
            " shape-rendering=\"crispEdges\">\n";
     svg += "   <g transform=\"translate(0.5 0.5)\">\n";
-    for (size_t i = 0; i < scan.entries.size(); ++i) {
-        svg += "    " + ObjectSvg(static_cast<int>(i + 1), scan.entries[i].object, ink) + "\n";
+    const std::vector<ScreenObject> objects = ScreenObjectsOf(scan);
+    if (options.hidden) {
+        const HiddenLineScene scene(objects, clip ? work : WorkArea{});
+        for (size_t i = 0; i < objects.size(); ++i) {
+            svg += "    " + VisibleObjectSvg(scene, static_cast<int>(i), objects[i], ink) + "\n";
+        }
+    } else {
+        for (const ScreenObject& object : objects) svg += "    " + ObjectSvg(object, ink) + "\n";
     }
     svg += "   </g>\n  </g>\n</svg>\n";
     return svg;

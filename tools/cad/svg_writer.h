@@ -7,8 +7,9 @@
 #include "drawing_scan.h"
 
 struct SvgOptions {
-    bool light = false;  // black on white instead of the screen's white on black
-    bool clip = true;    // clip to the work area, as the screen does
+    bool light = false;   // black on white instead of the screen's white on black
+    bool clip = true;     // clip to the work area, as the screen does
+    bool hidden = false;  // strokes cut where they pass behind a face
 };
 
 // scan must be free of faults. title names the drawing inside the document.

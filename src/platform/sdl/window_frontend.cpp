@@ -21,8 +21,6 @@ constexpr uint32_t kFrameMs = 16;  // about 60 pictures a second
 constexpr uint32_t kIdleWaitMs = 100;
 constexpr uint32_t kConsoleInk = 0xAAAAAA;  // light grey on black, as the PC's text mode
 constexpr uint32_t kConsolePaper = 0x000000;
-constexpr uint32_t kArrowOutline = 0x000000;
-constexpr uint32_t kArrowBody = 0xFFFFFF;
 constexpr const char* kWindowTitle = "KORVEL";
 
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -630,7 +628,7 @@ const uint32_t* WindowFrontEnd::ShownImageRow(int y, int slot) {
     std::vector<uint32_t>& scratch = row_scratch_[static_cast<size_t>(slot)];
     scratch.assign(source, source + image_w_);
     OverlayArrowOnRow(scratch.data(), image_w_, image_h_, y, arrow_want_x_, arrow_want_y_,
-                      kArrowOutline, kArrowBody);
+                      kArrowOutlineRgb, kArrowBodyRgb);
     return scratch.data();
 }
 

@@ -67,8 +67,6 @@ constexpr uint64_t kBusyYieldMs = 16;
 
 constexpr uint32_t kConsoleInk = 0xAAAAAA;  // light grey on black, as the PC's text mode
 constexpr uint32_t kConsolePaper = 0x000000;
-constexpr uint32_t kArrowOutline = 0x000000;
-constexpr uint32_t kArrowBody = 0xFFFFFF;
 constexpr uint32_t kTransparent = 0;
 
 // 0xRRGGBB as the bytes R, G, B, A of a canvas pixel (little-endian memory).
@@ -270,7 +268,8 @@ void WebFrontEnd::BuildArrowSprite() {
     arrow_sprite_.assign(static_cast<size_t>(kArrowW) * arrow_sprite_h_, kTransparent);
     for (int y = 0; y < arrow_sprite_h_; ++y) {
         OverlayArrowOnRow(arrow_sprite_.data() + static_cast<size_t>(y) * kArrowW, kArrowW,
-                          image_h_, y, 0, 0, CanvasPixel(kArrowOutline), CanvasPixel(kArrowBody));
+                          image_h_, y, 0, 0, CanvasPixel(kArrowOutlineRgb),
+                          CanvasPixel(kArrowBodyRgb));
     }
 }
 

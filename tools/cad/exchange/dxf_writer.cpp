@@ -169,7 +169,7 @@ class DxfBuilder {
         writer_.tableEnd();
 
         writer_.tableStyle(1);
-        dxf_.writeStyle(writer_, DL_StyleData("standard", 0, 2.5, 1.0, 0.0, 0, 2.5, "txt", ""));
+        dxf_.writeStyle(writer_, DL_StyleData("Standard", 0, 2.5, 1.0, 0.0, 0, 2.5, "txt", ""));
         writer_.tableEnd();
 
         dxf_.writeView(writer_);
