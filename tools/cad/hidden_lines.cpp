@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "spun_quads.h"
+
 namespace {
 
 // Depths are single-precision floats in the file; two depths this close (for
@@ -286,8 +288,6 @@ bool MakePolygon(const ScreenObject& object, int object_index, Polygon* made) {
     return true;
 }
 
-// Every face of the objects: the facets of spun objects as pairs of
-// triangles, closed polygons whole.
 // Every face of the objects, in the order given (all of them when order is
 // empty): the facets of spun objects as pairs of triangles, closed polygons
 // whole. covers_nothing(object, box, zmin) may pass over a face of objects[object]
@@ -307,27 +307,23 @@ void VisitFaces(const std::vector<ScreenObject>& objects, const std::vector<int>
             continue;
         }
         if (object.ident != SPIN3D_OBJECT) continue;
-        const int n = static_cast<int>(object.points.size());
-        const int side = object.per_side;
-        if (side < 1 || n % side != 0) continue;
-        const int rings = n / side;
-        if (rings < 2) continue;
         const ScreenPoint* pts = object.points.data();
-        for (int k = 0; k < rings; ++k) {
-            const int next = (k + 1) % rings;
-            for (int j = 0; j + 1 < side; ++j) {
-                const int p = k * side + j, q = p + 1;
-                const int s = next * side + j, r = s + 1;
-                const Box box{std::min({pts[p].x, pts[q].x, pts[r].x, pts[s].x}),
-                              std::min({pts[p].y, pts[q].y, pts[r].y, pts[s].y}),
-                              std::max({pts[p].x, pts[q].x, pts[r].x, pts[s].x}),
-                              std::max({pts[p].y, pts[q].y, pts[r].y, pts[s].y})};
-                const float zmin = std::min({pts[p].z, pts[q].z, pts[r].z, pts[s].z});
-                if (covers_nothing(index, box, zmin)) continue;
-                if (MakeTriangle(object, index, p, q, r, p, s, &triangle)) on_triangle(triangle);
-                if (MakeTriangle(object, index, p, r, s, p, s, &triangle)) on_triangle(triangle);
-            }
-        }
+        // p and q are neighbours on one ring, s and r the same two meridians' next points.
+        ForEachSpunQuad(static_cast<int>(object.points.size()), object.per_side,
+                        [&](int p, int s, int r, int q) {
+                            const Box box{std::min({pts[p].x, pts[q].x, pts[r].x, pts[s].x}),
+                                          std::min({pts[p].y, pts[q].y, pts[r].y, pts[s].y}),
+                                          std::max({pts[p].x, pts[q].x, pts[r].x, pts[s].x}),
+                                          std::max({pts[p].y, pts[q].y, pts[r].y, pts[s].y})};
+                            const float zmin = std::min({pts[p].z, pts[q].z, pts[r].z, pts[s].z});
+                            if (covers_nothing(index, box, zmin)) return;
+                            if (MakeTriangle(object, index, p, q, r, p, s, &triangle)) {
+                                on_triangle(triangle);
+                            }
+                            if (MakeTriangle(object, index, p, r, s, p, s, &triangle)) {
+                                on_triangle(triangle);
+                            }
+                        });
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "spun_quads.h"
+
 namespace {
 
 bool Near(const VECTOR3D_TYPE& a, const VECTOR3D_TYPE& b) {
@@ -38,27 +40,17 @@ SpunFacets FacetSpunObject(const std::vector<VECTOR3D_TYPE>& points, int per_sid
             facets.vertices.push_back(points[r * per_side + j]);
         }
     }
-    if (rings < 2 || per_side < 2) return facets;
-
-    // The last ring joins the first, as the program's meridians close; two
-    // rings face each other only once.
-    const int bands = rings == 2 ? 1 : rings;
-    for (int r = 0; r < bands; ++r) {
-        const int next = (r + 1) % rings;
-        for (int j = 0; j + 1 < per_side; ++j) {
-            if (on_axis[j] && on_axis[j + 1]) continue;  // a piece of the axis: no area
-            const int a = index[r * per_side + j];
-            const int b = index[next * per_side + j];
-            const int c = index[next * per_side + j + 1];
-            const int d = index[r * per_side + j + 1];
-            if (on_axis[j]) {
-                facets.faces.push_back({a, c, d, -1});
-            } else if (on_axis[j + 1]) {
-                facets.faces.push_back({a, b, c, -1});
-            } else {
-                facets.faces.push_back({a, b, c, d});
-            }
+    ForEachSpunQuad(count, per_side, [&](int p, int q, int r, int s) {
+        const int j = p % per_side;
+        if (on_axis[j] && on_axis[j + 1]) return;  // a piece of the axis: no area
+        const int a = index[p], b = index[q], c = index[r], d = index[s];
+        if (on_axis[j]) {
+            facets.faces.push_back({a, c, d, -1});
+        } else if (on_axis[j + 1]) {
+            facets.faces.push_back({a, b, c, -1});
+        } else {
+            facets.faces.push_back({a, b, c, d});
         }
-    }
+    });
     return facets;
 }

@@ -3,9 +3,6 @@
 // meridians. A profile point that lies on the axis is the same point in every
 // ring, so it becomes one vertex and the faces beside it triangles; every
 // other vertex is one of the object's points, unchanged.
-//
-// (A hidden-line facet model of the same objects is being built beside this
-// one; the two should become one piece.)
 #pragma once
 
 #include <array>
