@@ -12,7 +12,9 @@ set(expected
   share/man/man6/korvel.6.gz share/man/man1/korvel-cad.1.gz share/man/man1/korvel-replay.1.gz
   share/korvel/samples/ZORBAX.CAD share/korvel/samples/zorbax.replay
   share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
-  share/doc/korvel/copyright)
+  share/doc/korvel/copyright
+  share/icons/hicolor/scalable/apps/${APP_ID}.svg share/icons/hicolor/48x48/apps/${APP_ID}.png
+  share/icons/hicolor/256x256/apps/${APP_ID}.png)
 foreach(path ${expected})
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")

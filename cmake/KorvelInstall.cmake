@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it
 # (scripts/package.sh). Everything installed that is not a program is made
 # from the sources here: manuals with the version filled in and compressed,
-# the menu entry, the AppStream description and the samples.
+# the menu entry, the AppStream description, the icons and the samples.
 
 set(KORVEL_APP_ID org.korvel.korvel)
 set(KORVEL_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
@@ -35,8 +35,44 @@ set(KORVEL_SCREENSHOT zorbax.png)
 configure_file(${KORVEL_PACKAGING}/${KORVEL_APP_ID}.metainfo.xml.in
                ${KORVEL_GENERATED}/${KORVEL_APP_ID}.metainfo.xml @ONLY)
 
+# The icon is KORVEL's own picture: the goblet sample as korvel-cad draws an
+# icon, scalable and at the sizes desktops look for first.
+set(KORVEL_ICON_DRAWING ${CMAKE_SOURCE_DIR}/samples/GOBLET.CAD)
+set(KORVEL_ICON_SIZES 16 24 32 48 64 128 256)
+set(korvel_icon_files)
+function(korvel_icon output)
+  get_filename_component(folder ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND korvel-cad icon ${KORVEL_ICON_DRAWING} --hidden ${ARGN} -o ${output}
+    DEPENDS korvel-cad ${KORVEL_ICON_DRAWING} VERBATIM)
+endfunction()
+set(scalable_icon ${KORVEL_GENERATED}/icons/scalable/apps/${KORVEL_APP_ID}.svg)
+korvel_icon(${scalable_icon})
+list(APPEND korvel_icon_files ${scalable_icon})
+install(FILES ${scalable_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${KORVEL_ICON_SIZES})
+  set(icon ${KORVEL_GENERATED}/icons/${size}x${size}/apps/${KORVEL_APP_ID}.png)
+  korvel_icon(${icon} --size ${size})
+  list(APPEND korvel_icon_files ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The screenshot the metainfo names, for the project's site: the program
+# itself with ZORBAX.CAD loaded.
+set(korvel_screenshot ${KORVEL_GENERATED}/screenshots/${KORVEL_SCREENSHOT})
+add_custom_command(OUTPUT ${korvel_screenshot}
+  COMMAND ${CMAKE_COMMAND} -DREPLAY=$<TARGET_FILE:korvel-replay>
+          -DSCRIPT=${KORVEL_PACKAGING}/screenshot.replay
+          -DDRAWING=${CMAKE_SOURCE_DIR}/samples/ZORBAX.CAD -DOUTPUT=${korvel_screenshot}
+          -P ${CMAKE_SOURCE_DIR}/cmake/MakeScreenshot.cmake
+  DEPENDS korvel-replay ${KORVEL_PACKAGING}/screenshot.replay ${CMAKE_SOURCE_DIR}/samples/ZORBAX.CAD
+          ${CMAKE_SOURCE_DIR}/cmake/MakeScreenshot.cmake
+  VERBATIM)
+
 add_custom_target(korvel_package_files ALL
-  DEPENDS ${korvel_manual_files} ${KORVEL_GENERATED}/changelog.gz)
+  DEPENDS ${korvel_manual_files} ${KORVEL_GENERATED}/changelog.gz ${korvel_icon_files}
+          ${korvel_screenshot})
 
 install(TARGETS korvel-cad korvel-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET korvel)

@@ -1,6 +1,7 @@
 // korvel-cad: drawing files from the command line -- what they hold, whether
 // they are damaged, a picture of them as the program shows them, and an SVG
 // for today's tools. It uses the program's own reader and renderer.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "                  [--light|--dark] [--no-clip] [--hidden]\n"
     "       korvel-cad animate FILE -o OUT.gif [--mode vga|ega|cga|mcga] [--hidden]\n"
     "                  [--cycles N]\n"
+    "       korvel-cad icon FILE -o OUT.svg|OUT.png [--size N] [--hidden]\n"
     "       korvel-cad dxf FILE -o OUT.dxf\n"
     "       korvel-cad mesh FILE -o OUT.obj|.stl|.ply|.gltf|.glb [--unit-mm X] [--format F]\n"
     "       korvel-cad import IN.dxf -o OUT.CAD [--mode vga|ega|cga|mcga] [--fit | --scale S]\n"
@@ -53,6 +55,8 @@ constexpr const char* kHelp =
     "                   --mode given: every object with a previous version flipping\n"
     "                   between it and its current one, a frame for each of the\n"
     "                   program's 50 ms phases, --cycles N times back and forth (1)\n"
+    "  icon FILE        FILE's objects fitted into a square tile of the screen's\n"
+    "                   black: a scalable SVG, or a PNG --size N pixels a side (256)\n"
     "  dxf FILE         a DXF for CAD programs in the pixels of the screen FILE was\n"
     "                   saved on, y upward: lines, polylines, points, and spun\n"
     "                   objects as polygon meshes, one layer per kind\n"
@@ -67,7 +71,7 @@ constexpr const char* kHelp =
     "\n"
     "options:\n"
     "  -o, --output OUT   where a command writes; - is standard output\n"
-    "  --hidden           render, svg, pdf, animate: lines hidden behind spun surfaces\n"
+    "  --hidden           render, svg, pdf, animate, icon: lines hidden behind spun surfaces\n"
     "                     and closed polygons are removed (the view looks along z)\n"
     "  --                 ends the options (for file names starting with -)\n"
     "  -h, --help         this help\n"
@@ -91,6 +95,7 @@ struct Arguments {
     bool landscape = false;
     bool dark = false;
     std::string cycles = "1";
+    std::string size = "256";
     std::string format;
     double unit_mm = 1.0;
     bool fit = false;
@@ -101,12 +106,37 @@ struct Arguments {
 // More cycles than anyone watches; each is two frames of the whole work area.
 constexpr int kMostCycles = 1000;
 
-bool ParseCycles(const std::string& text, int* cycles) {
+bool ParseWholeNumber(const std::string& text, int least, int most, int* number) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (problem != std::errc() || stop != end || value < 1 || value > kMostCycles) return false;
-    *cycles = value;
+    if (problem != std::errc() || stop != end || value < least || value > most) return false;
+    *number = value;
+    return true;
+}
+
+bool ParseCycles(const std::string& text, int* cycles) {
+    return ParseWholeNumber(text, 1, kMostCycles, cycles);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    if (text.size() < end.size()) return false;
+    for (size_t i = 0; i < end.size(); ++i) {
+        const char c = text[text.size() - end.size() + i];
+        if (std::tolower(static_cast<unsigned char>(c)) != end[i]) return false;
+    }
+    return true;
+}
+
+// What the icon's name asks for; false when it names neither kind.
+bool IconFormatOf(const std::string& output, IconFormat* format) {
+    if (EndsWith(output, ".svg")) {
+        *format = IconFormat::kSvg;
+    } else if (EndsWith(output, ".png")) {
+        *format = IconFormat::kPng;
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -137,6 +167,9 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     animate->add_option("--mode", args->mode);
     animate->add_flag("--hidden", args->hidden);
     animate->add_option("--cycles", args->cycles);
+    CLI::App* icon = app.add_subcommand("icon");
+    icon->add_option("--size", args->size);
+    icon->add_flag("--hidden", args->hidden);
     CLI::App* dxf = app.add_subcommand("dxf");
     CLI::App* mesh = app.add_subcommand("mesh");
     mesh->add_option("--format", args->format);
@@ -146,7 +179,7 @@ void DefineCommands(CLI::App& app, Arguments* args) {
     import->add_flag("--fit", args->fit);
     import->add_option("--scale", args->scale);
     import->add_flag("--no-join", args->no_join);
-    for (CLI::App* command : {render, svg, pdf, animate, dxf, mesh, import}) {
+    for (CLI::App* command : {render, svg, pdf, animate, icon, dxf, mesh, import}) {
         command->add_option("-o,--output", args->output);
     }
     for (CLI::App* command : app.get_subcommands({})) command->add_option("files", args->files);
@@ -175,7 +208,8 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* me
         return command + (command == "import" ? " needs a DXF file" : " needs a drawing file");
     }
     const bool one_file = command == "render" || command == "svg" || command == "animate" ||
-                          command == "dxf" || command == "mesh" || command == "import";
+                          command == "icon" || command == "dxf" || command == "mesh" ||
+                          command == "import";
     if (one_file && args.files.size() > 1) {
         return command + (command == "import" ? " takes one DXF file" : " takes one drawing file");
     }
@@ -192,6 +226,15 @@ std::string ArgumentProblem(const Arguments& args, CadMode* mode, MeshFormat* me
         int cycles = 0;
         if (!ParseCycles(args.cycles, &cycles)) {
             return "--cycles needs a whole number from 1 to " + std::to_string(kMostCycles);
+        }
+    }
+    if (command == "icon") {
+        IconFormat format;
+        if (!IconFormatOf(args.output, &format)) return "icon writes OUT.svg or OUT.png";
+        int size = 0;
+        if (!ParseWholeNumber(args.size, kSmallestIcon, kLargestIcon, &size)) {
+            return "--size needs a whole number of pixels from " + std::to_string(kSmallestIcon) +
+                   " to " + std::to_string(kLargestIcon);
         }
     }
     if (command == "mesh") {
@@ -234,6 +277,13 @@ int Run(const Arguments& args, CadMode mode, MeshFormat mesh_format) {
         options.hidden = args.hidden;
         options.creator = std::string("korvel-cad ") + KORVEL_VERSION;
         return RunPdf(args.files, args.output, options);
+    }
+    if (args.command == "icon") {
+        IconOptions options;
+        IconFormatOf(args.output, &options.format);
+        ParseWholeNumber(args.size, kSmallestIcon, kLargestIcon, &options.size);
+        options.hidden = args.hidden;
+        return RunIcon(args.files.front(), args.output, options);
     }
     if (args.command == "dxf") return RunDxf(args.files.front(), args.output);
     if (args.command == "mesh") {

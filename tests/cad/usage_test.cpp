@@ -12,9 +12,10 @@ TEST(KorvelCadUsage, HelpNamesEveryCommandAndTheExitStatuses) {
              {"--help"}, {"-h"}, {"help"}, {"render", "--help"}}) {
         const CadRun run = RunCad(args, dir.path());
         ASSERT_EQ(run.exit_code, 0) << args[0] << run.err;
-        for (const char* word : {"info", "check", "render", "svg", "pdf", "animate", "dxf", "mesh",
-                                 "import", "--json", "--mode", "--light", "--hidden", "--paper",
-                                 "--cycles", "--unit-mm", "--scale", "exit status"}) {
+        for (const char* word :
+             {"info",     "check",     "render",  "svg",    "pdf",     "animate",    "dxf",
+              "mesh",     "import",    "--json",  "--mode", "--light", "--hidden",   "--paper",
+              "--cycles", "--unit-mm", "--scale", "icon",   "--size",  "exit status"}) {
             EXPECT_NE(run.out.find(word), std::string::npos) << word;
         }
         EXPECT_EQ(run.err, "");
@@ -53,6 +54,9 @@ TEST(KorvelCadUsage, BadUsageExitsWithTwoAndSaysWhy) {
         {{"animate", "A.CAD", "-o", "x.gif", "--cycles", "2x"}, "--cycles needs a whole number"},
         {{"animate", "A.CAD", "-o", "x.gif", "--mode", "herc"}, "unknown mode \"herc\""},
         {{"animate", "A.CAD", "-o", "x.gif", "--light"}, "animate has no option --light"},
+        {{"icon", "A.CAD", "-o", "x.ico"}, "icon writes OUT.svg or OUT.png"},
+        {{"icon", "A.CAD", "-o", "x.png", "--size", "8"}, "--size needs a whole number of pixels"},
+        {{"icon", "A.CAD", "-o", "x.png", "--size", "2000"}, "from 16 to 1024"},
         {{"dxf", "A.CAD"}, "needs -o OUT"},
         {{"mesh", "A.CAD", "-o", "x.vrml"}, "cannot tell the mesh format of \"x.vrml\""},
         {{"mesh", "A.CAD", "-o", "-"}, "mesh to standard output needs --format"},

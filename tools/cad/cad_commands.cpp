@@ -263,6 +263,18 @@ int RunPdf(const std::vector<std::string>& files, const std::string& output,
     return WriteOutput(output, pdf) ? kExitOk : kExitBadFile;
 }
 
+int RunIcon(const std::string& file, const std::string& output, const IconOptions& options) {
+    std::string bytes;
+    CadScan scan;
+    if (!ReadSoundDrawing(file, &bytes, &scan, OwnScreenRules())) return kExitBadFile;
+    std::string icon, error;
+    if (!DrawingIcon(scan, options, &icon, &error)) {
+        Report(output, error);
+        return kExitBadFile;
+    }
+    return WriteOutput(output, icon) ? kExitOk : kExitBadFile;
+}
+
 int RunAnimate(const std::string& file, const std::string& output, const AnimateOptions& options) {
     std::string bytes;
     CadScan scan;

@@ -8,6 +8,7 @@
 
 #include "animate.h"
 #include "drawing_scan.h"
+#include "icon_writer.h"
 #include "pdf_writer.h"
 #include "program_session.h"
 #include "svg_writer.h"
@@ -26,6 +27,8 @@ int RunPdf(const std::vector<std::string>& files, const std::string& output,
            const PdfOptions& options);
 // The GIF of Objects, Animate on the drawing; a drawing without previous
 // versions, which the program will not animate, is reported as a failure.
+// The drawing as an application icon.
+int RunIcon(const std::string& file, const std::string& output, const IconOptions& options);
 int RunAnimate(const std::string& file, const std::string& output, const AnimateOptions& options);
 
 // Shared by the commands. Problems are reported on standard error as

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "cairo_strokes.h"
 #include "hidden_lines.h"
 #include "screen_drawing.h"
 
@@ -32,51 +33,25 @@ PageSize SizeOf(Paper paper, bool landscape) {
     return size;
 }
 
-// Where the drawing lands on the page. The screen is shown at 4:3 whatever
-// its pixels, so a pixel of a 640 x 200 screen is 2.4 times as tall as wide.
-struct Placement {
-    double left = 0, top = 0, right = 0, bottom = 0;  // the region, in pixel edges
-    double points_per_x = 1, points_per_y = 1;
-    double page_left = 0, page_top = 0;
-
-    double X(double x) const { return page_left + (x - left) * points_per_x; }
-    double Y(double y) const { return page_top + (y - top) * points_per_y; }
-    double Width() const { return (right - left) * points_per_x; }
-    double Height() const { return (bottom - top) * points_per_y; }
-};
-
 // The work area, or with clipping off everything the strokes reach as well,
 // fitted into the page above the title block and centred there.
 Placement Place(const CadScan& scan, const std::vector<ScreenObject>& objects, bool clip,
                 PageSize page) {
     const WorkArea work = WorkArea::OfScreen(scan.file_maxx, scan.file_maxy);
-    Placement p;
-    p.left = work.left;
-    p.top = work.top;
-    p.right = work.right + 1;
-    p.bottom = work.bottom + 1;
+    PixelRegion region{static_cast<double>(work.left), static_cast<double>(work.top),
+                       work.right + 1.0, work.bottom + 1.0};
     if (!clip || work.Empty()) {
-        for (const ScreenObject& object : objects) {
-            for (const ScreenPoint& point : object.points) {
-                p.left = std::min(p.left, static_cast<double>(point.x));
-                p.top = std::min(p.top, static_cast<double>(point.y));
-                p.right = std::max(p.right, point.x + 1.0);
-                p.bottom = std::max(p.bottom, point.y + 1.0);
-            }
+        const PixelRegion reach = ExtentOf(objects);
+        if (reach.right > reach.left) {
+            region.left = std::min(region.left, reach.left);
+            region.top = std::min(region.top, reach.top);
+            region.right = std::max(region.right, reach.right);
+            region.bottom = std::max(region.bottom, reach.bottom);
         }
     }
-    const double pixel_w = 4.0 / (scan.file_maxx + 1);
-    const double pixel_h = 3.0 / (scan.file_maxy + 1);
-    const double shape_w = std::max((p.right - p.left) * pixel_w, 1e-9);
-    const double shape_h = std::max((p.bottom - p.top) * pixel_h, 1e-9);
     const double box_w = page.width - 2 * kMargin;
     const double box_h = page.height - 2 * kMargin - kTitleHeight - kTitleGap;
-    const double scale = std::min(box_w / shape_w, box_h / shape_h);
-    p.points_per_x = scale * pixel_w;
-    p.points_per_y = scale * pixel_h;
-    p.page_left = kMargin + (box_w - p.Width()) / 2;
-    p.page_top = kMargin + (box_h - p.Height()) / 2;
-    return p;
+    return FitRegion(region, scan.file_maxx, scan.file_maxy, kMargin, kMargin, box_w, box_h);
 }
 
 // Cairo takes UTF-8 only; a file name may hold any bytes.
@@ -125,10 +100,9 @@ class PageWriter {
                 options_.clip ? WorkArea::OfScreen(drawing.scan.file_maxx, drawing.scan.file_maxy)
                               : WorkArea{};
             const HiddenLineScene scene(objects, region);
-            for (size_t i = 0; i < objects.size(); ++i)
-                VisibleObject(scene, static_cast<int>(i), objects[i], place);
+            StrokeObjects(cr_, objects, place, &scene);
         } else {
-            for (const ScreenObject& object : objects) Object(object, place);
+            StrokeObjects(cr_, objects, place, nullptr);
         }
         cairo_restore(cr_);
         Frame(place);
@@ -137,53 +111,6 @@ class PageWriter {
     }
 
   private:
-    // Pixel (x, y) covers the square from x to x + 1: a screen point is drawn
-    // at the centre of the pixel the program lights.
-    void MoveTo(const Placement& p, double x, double y) {
-        cairo_move_to(cr_, p.X(x + 0.5), p.Y(y + 0.5));
-    }
-    void LineTo(const Placement& p, double x, double y) {
-        cairo_line_to(cr_, p.X(x + 0.5), p.Y(y + 0.5));
-    }
-    void Pixel(const Placement& p, double x, double y) {
-        cairo_rectangle(cr_, p.X(x), p.Y(y), p.points_per_x, p.points_per_y);
-    }
-
-    void Object(const ScreenObject& object, const Placement& p) {
-        for (const Stroke& stroke : StrokesOf(object)) {
-            const ScreenPoint& first = object.points[static_cast<size_t>(stroke.indexes[0])];
-            if (stroke.kind == StrokeKind::kPoint) {
-                Pixel(p, first.x, first.y);
-                cairo_fill(cr_);
-                continue;
-            }
-            MoveTo(p, first.x, first.y);
-            if (stroke.indexes.size() == 1) LineTo(p, first.x, first.y);
-            for (size_t i = 1; i < stroke.indexes.size(); ++i) {
-                const ScreenPoint& next = object.points[static_cast<size_t>(stroke.indexes[i])];
-                LineTo(p, next.x, next.y);
-            }
-        }
-        cairo_stroke(cr_);
-    }
-
-    void VisibleObject(const HiddenLineScene& scene, int index, const ScreenObject& object,
-                       const Placement& p) {
-        for (const Stroke& stroke : StrokesOf(object)) {
-            for (const VisibleRun& run : scene.VisibleRuns(index, stroke)) {
-                if (stroke.kind == StrokeKind::kPoint) {
-                    Pixel(p, run[0].x, run[0].y);
-                    cairo_fill(cr_);
-                    continue;
-                }
-                MoveTo(p, run[0].x, run[0].y);
-                if (run.size() == 1) LineTo(p, run[0].x, run[0].y);
-                for (size_t i = 1; i < run.size(); ++i) LineTo(p, run[i].x, run[i].y);
-            }
-        }
-        cairo_stroke(cr_);
-    }
-
     void Frame(const Placement& p) {
         cairo_set_source_rgb(cr_, 0, 0, 0);
         cairo_set_line_width(cr_, kFrameWidth);
