@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The object engine's hot paths: one transformation's matrix work, a spin, and
 // redrawing a heavy drawing. Runs on the built-in virtual PC in VGA high mode.
 #include <benchmark/benchmark.h>

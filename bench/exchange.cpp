@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad's exchange with CAD programs: import of a DXF of 100,000 line
 // segments, and dxf of the 200-spun-object drawing of bench_engine. Each is
 // to take well under a second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The heavy drawing the benchmarks share: 200 spun objects of about 2000
 // points each (a 167-point wavy profile spun in 30-degree steps: 2004 points,
 // 1992 facets and 4163 lines each), made by the engine on the built-in

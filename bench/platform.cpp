@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual PC's drawing and presenting costs. Build in Release with
 // -DKORVEL_BENCH=ON and run build/bench/bench_platform.
 #include <benchmark/benchmark.h>

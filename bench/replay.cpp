@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-replay's cost with and without --record, for two sessions of over
 // 1,000 recorded frames: a rubber-band line that follows the pointer through
 // 1,000 moves 20 ms apart, where the program does next to nothing a frame

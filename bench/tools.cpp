@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad's pictures of the heavy drawing the engine benchmark redraws
 // (200 spun objects, 398,400 facets, 832,600 lines): the render the program
 // shows, with and without hidden lines, the SVG with hidden lines cut, and

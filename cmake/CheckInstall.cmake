@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DBUILD=dir -DPREFIX=dir -DAPP_ID=id -P CheckInstall.cmake
 # Installs the build into PREFIX and checks that every file a desktop user
 # needs is where the menus, man and the samples folder look for it.

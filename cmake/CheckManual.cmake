@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DMAN=man -DPAGE=file -P CheckManual.cmake
 # A manual page must render without a single warning from man and groff.
 execute_process(COMMAND ${MAN} --warnings -l ${PAGE}

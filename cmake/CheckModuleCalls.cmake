@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DNM=nm -DLIBRARY=libkorvel_x.a -P CheckModuleCalls.cmake
 cmake_policy(SET CMP0057 NEW)
 #

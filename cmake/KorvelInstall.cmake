@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install` puts where, and the Debian package CPack makes of it
 # (scripts/package.sh). Everything installed that is not a program is made
 # from the sources here: manuals with the version filled in and compressed,

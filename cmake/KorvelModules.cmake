@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Modules whose boundaries the build keeps.
 #
 # Every module gets a folder of its own under <build>/include holding links to

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cmake -DREPLAY=korvel-replay -DSCRIPT=file -DDRAWING=file -DOUTPUT=file -P MakeScreenshot.cmake
 # Runs the script in a folder of its own holding the drawing, so the program
 # lists only that drawing, and keeps the picture the script took.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package, build/korvel_VERSION_ARCH.deb, from a release
 # build of its own (build-package/) made with Debian's hardening flags.
 #   scripts/package.sh

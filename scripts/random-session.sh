@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Long random sessions of the whole program on the headless PC, the drawing's
 # invariants checked at every wait (tests/reliability/random_session_test.cpp).
 #

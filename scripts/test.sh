@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds KORVEL and runs the whole test suite: the regular build first, then the
 # same suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds KORVEL's web page with Debian's emscripten: korvel.js, korvel.wasm and
 # the page's own files in one folder (default build-web/site) that any static
 # web host can serve as it is.

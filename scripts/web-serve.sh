@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds KORVEL's web page and serves it on 127.0.0.1 until Ctrl+C.
 #   scripts/web-serve.sh [PORT]      (default 8080; open http://127.0.0.1:PORT/)
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad: drawing files from the command line -- what they hold, whether
 // they are damaged, a picture of them as the program shows them, and an SVG
 // for today's tools. It uses the program's own reader and renderer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-replay: runs the whole program on the headless virtual PC, taking the
 // user's actions from a script. Used by the end-to-end tests and for replaying
 // a session from a bug report.

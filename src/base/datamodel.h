@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The records every module shares: drawing objects, screen and 3-D points, the
 // drawing state and the graphics description, with the codes kept in an object's
 // Ident and Operation fields. The field order and widths are those of the drawing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two small helpers the drawing code of every module shares.
 #pragma once
 

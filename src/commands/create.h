@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Create menu and the tools that make new objects: lines, polygons, points,
 // paint strokes, circles, boxes and rectangles.
 #pragma once

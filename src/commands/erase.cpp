@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Erase menu. Erasing only marks objects, so Unerase can bring them back
 // until "Erase ALL & Cleanup" (or Cleanup) releases them; the questions whose
 // answer destroys data are asked in the warning colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Erase menu: erase every object (reversibly, or releasing them for good)
 // or erase objects one by one.
 #pragma once

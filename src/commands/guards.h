@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command menus as tables of entries: each row's text with what it needs
 // before it may run, so the menu, its row numbers and its checks come from one
 // list and every menu checks and reports the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Misc menu: the information box, the coordinates display switch, the menu
 // style and the point count of picked objects.
 #include "commands/misc.h"

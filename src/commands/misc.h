@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Misc menu: the information box, the pointer-coordinates display, the menu
 // style and the point count of picked objects.
 #pragma once

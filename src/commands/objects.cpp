@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Objects menu loop with its guards and help box, and the commands that
 // place or reshape one picked object: Move, Copy, Scale and Rotate.
 #include "commands/objects.h"

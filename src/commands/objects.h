@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Objects menu: commands that act on objects that already exist and on the
 // versions the engine keeps of them (move, copy, scale, rotate, spin into 3-D,
 // undo, unerase, cleanup, animate).

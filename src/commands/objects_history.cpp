@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Objects/Undo, Unerase, Cleanup and Animate: the commands that work on the
 // versions kept of each object rather than on its shape.
 #include <cstdio>

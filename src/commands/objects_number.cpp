@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decimal number reading for typed answers (the rotation angle). The syntax is
 // scanned here so that the answer never depends on the C locale's decimal
 // point; the digits found are then converted with korvel::FromChars, which rounds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Objects/3-D: spinning a picked object about an axis the user draws. A spun
 // object picked again is spun from its profile (its first ring) only; while
 // the command runs it is relabelled as that profile polygon, and every way out

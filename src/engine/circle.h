@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixel circles for rubber bands: drawn in the current viewport and write mode, so
 // a second identical call in XOR mode removes one.
 #pragma once

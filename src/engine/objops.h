@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing objects as chains of versions: making, releasing, erasing, undoing and
 // copying them; moving, scaling, rotating and spinning them; drawing them.
 // A "slot" is any place that holds an object pointer: an element of the

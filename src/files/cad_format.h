@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bytes of a drawing file, and nothing else: no file access, no drawing.
 // Every value is little-endian, low byte first, so a file reads the same on
 // any host: 16-bit integers and 32-bit IEEE floats. A file is a header, then

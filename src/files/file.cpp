@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing files, their bytes laid out by files/cad_format.h. The reader trusts
 // nothing in the file: every count and size is checked before anything is made
 // from it.

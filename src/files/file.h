@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing file: a 6-byte header with the screen size and the count of
 // entries, then one record per drawing object (with its previous version when
 // it has one). Every value is little-endian on every host.

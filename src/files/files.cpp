@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The File menu, the file picker and the directory listing behind it.
 #include "files/files.h"
 

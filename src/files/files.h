@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The File menu: saving and loading drawings, and the file picker that lists
 // the drawing files of the current directory ten to a page.
 #pragma once

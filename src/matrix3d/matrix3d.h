@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 4x4 single-precision homogeneous matrices and points. Points are row vectors on
 // the left of a matrix, so translation lives in the bottom row and in A.B the
 // transformation A acts first. Drawing files store the results bit for bit, so the

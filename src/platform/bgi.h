@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics operations of the virtual PC, by their classic graphics-library
 // names. They act on the screen of the current virtual PC (see pc.h). Coordinates
 // are relative to the current viewport; colours are palette numbers.

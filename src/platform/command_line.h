@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of every KORVEL program, parsed with CLI11 under one
 // convention: --help prints the program's usage and help on standard output
 // and exits 0; --version prints "PROGRAM VERSION" and exits 0; a usage error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared inside the virtual PC core only (not for the program, not for front ends).
 #pragma once
 

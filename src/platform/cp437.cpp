@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 against Unicode at run time: the console writes UTF-8 and
 // scripts name on-screen texts in UTF-8.
 #include "platform/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437, the PC's character set, against Unicode. The console writes
 // UTF-8, scripts name on-screen texts in UTF-8, and the program's own boxes are
 // written as UTF-8 in the source and turned into code page 437 bytes when it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS side of the virtual PC: the mouse driver's interrupt, the keyboard,
 // the 80 x 25 text console, the speaker, delays, display identification and
 // the program's end. Every input query gives the front end a turn.

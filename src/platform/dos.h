@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rest of the virtual PC's services: the mouse driver's interrupt, the text
 // console and keyboard, the speaker, the clock, display identification and the
 // way the program ends.

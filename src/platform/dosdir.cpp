@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files for the program, on a POSIX host. DOS names ignore letter case and use
 // backslashes; the host's names do neither, so every name the program gives is
 // first matched against what the directories really hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files as the DOS program saw them: a directory search in the manner of
 // find-first/find-next, names that match without regard to letter case, and
 // byte streams whose writes only replace a file once every byte is on disk.

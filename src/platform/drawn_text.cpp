@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts drawn on the graphics screen, so a script can click "Save" the way a
 // person would: by what is written there. A kept text counts only while it is
 // still readable on the screen -- its glyph pixels one colour, the rest of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8x16 code page 437 font of the 80 x 25 text console.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8x8 code page 437 font used for graphics text: all 256 codes, box-drawing
 // characters drawn to the cell edges so frames join cell to cell.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a double from text without the C locale: std::from_chars where the
 // C++ library has its floating-point overload (it rounds correctly and never
 // looks at the locale), and otherwise the same conversion through strtod.

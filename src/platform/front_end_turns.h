@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the live front ends (the window and the web page) share about the
 // program's turns: when a program that keeps finding nothing new is waiting
 // for the user, so a turn may block until the user acts, and how a delay

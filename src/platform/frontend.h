@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The contract between the virtual PC (pc.h) and a front end: the SDL window of
 // `korvel`, or the scripted, virtual-time one of `korvel-replay` and the tests.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics library on the virtual PC's frame buffer. Every operation acts on
 // the current PC, does nothing outside a graphics mode, and marks the rows it
 // changed so front ends present only those.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one allocation seam for the program's heap blocks (objects, point arrays,
 // the object list, point buffers, saved screen images). Tests and
 // `korvel-replay --heap-limit` make it fail on purpose; the program must then

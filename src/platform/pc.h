@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual PC: one record that owns everything the program sees of its
 // machine -- the screen, the pointer, the keyboard, the text console, the
 // speaker -- and the functions front ends use to feed it and to show it.

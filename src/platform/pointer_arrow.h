@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver's arrow as every front end shows it: an overlay laid over
 // the picture, never pixels of the PC's screen. The window, the web page and
 // recordings of a session draw it from this one shape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scan codes of the PC keyboard's extended keys, as the keyboard queue delivers
 // them after a 0. Every front end maps its host's keys onto these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG pictures of what the virtual PC shows, for scripted runs, tests and
 // korvel-cad. The one place that encodes PNG.
 #pragma once

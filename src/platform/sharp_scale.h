@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scaling the PC's screen to any picture size without uneven pixels ("sharp
 // bilinear"): each screen pixel is first repeated by the largest whole factor
 // that fits, and only the small remainder is spread with linear filtering, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a user's files live on a desktop (the XDG base and user directories),
 // and the drawings folder the window program works in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing state, the menu colour sets and the reports the other modules
 // raise.
 #include "shell/drawing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing state the commands share: the drawing itself (Si), the graphics
 // mode it is shown in (graf) and the menu style; the menu colour sets that go
 // with them; and the reports that every module raises. The object list,

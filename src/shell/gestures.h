@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rubber-band gestures: the figure follows the pointer in XOR until a button is
 // pressed. Buttons: 0 left, 1 right. On return the band is gone from the screen.
 #pragma once

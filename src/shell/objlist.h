@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The object list as a whole: slots for new objects, releasing everything, picking
 // an object by pointing at it, redrawing, filling a new object from screen points
 // and framing the selected object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry and main loop, the Exit command, and the start of every
 // module's state.
 #include "shell/shell.h"

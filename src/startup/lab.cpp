@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title page and the choice of graphics mode on the text screen.
 #include "startup/lab.h"
 

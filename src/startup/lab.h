@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: the text-mode title page and the choice of graphics mode.
 #pragma once
 

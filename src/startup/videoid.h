@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Identification of the display hardware: up to two video subsystems with
 // their displays, the active one first.
 #pragma once

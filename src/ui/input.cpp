@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Point input in the work area with an optional rubber band, button polling,
 // and typed answers on the status line.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screen regions, viewports, menu colours, the status line, the coordinates
 // display, framed boxes, pointer hiding around drawing, and the two beeps.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen, menu and dialog toolkit: screen regions and viewports, menu
 // colours, the status line and coordinates display, framed boxes, the menu bar,
 // pop-up menus and message boxes, and point and text input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu bar: entries drawn left to right between separators, the entry
 // under the pointer highlighted, a left press on it chooses it.
 #include "platform/bgi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/mouse.h"
 
 #include "platform/bgi.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pointer: the mouse driver's services, or, when no driver answers, a
 // keyboard-driven pointer with a soft cursor drawn by the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pop-up menus, message boxes and confirmations: a framed box of text rows,
 // one selectable row chosen with the left button, a press outside cancels.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad animate: a looping GIF of the program's own Objects, Animate.
 // In EGA.CAD no version crosses another object, so the program's phases show
 // exactly the drawing with every previous version, then with every current

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running korvel-cad as a separate program, a scratch directory per test, the
 // drawings the program made for these tests, and PNG pictures to compare.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad check: drawings the program saved pass; each kind of damage is
 // named with the byte where it lies, and the program's own reader refuses the
 // same files (so check says what loading would do, only more precisely).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Points of the strokes of the cylinders the program made for these tests,
 // in their screen's pixels, and whether they are seen from the front:
 // CYLINDER.CAD, a vertical line spun about a vertical axis and rotated 30

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small drawing files made in a test, through the program's own encoder, for
 // the cases a drawing made with the program would hide: a coordinate just
 // short of a whole pixel, a depth the program's commands never give.

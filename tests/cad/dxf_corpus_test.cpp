@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DXF import's fuzzing seeds (tools/fuzz/dxf_corpus), and what fuzzing
 // found there, run through the import in the ordinary test build: under
 // -DKORVEL_SANITIZE=ON this replays them with AddressSanitizer and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """korvel-cad dxf read back by an independent reader, ezdxf.
 
 For every drawing given, the DXF must pass ezdxf's audit without an error and

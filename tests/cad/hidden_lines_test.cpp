@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hidden line removal, in-process: the pixels a stroke lights are the ones the
 // program's line drawing lights; a closed face hides exactly what lies behind
 // it and inside it; wires hide nothing; a face never hides its own edges.

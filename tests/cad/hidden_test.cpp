@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // --hidden end to end on the cylinders of cylinder_sights.h, in render and
 // svg, and on a square in front of a line.
 #include <gtest/gtest.h>

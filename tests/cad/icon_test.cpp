@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad icon: the drawing fitted into a square tile at any size, as a
 // PNG or a scalable SVG, hidden lines removed on request.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad import: DXF drawings made by another writer (ezdxf, in
 // fixtures/dxf, made by make_dxf_fixtures.py) brought in as the program's
 // objects; broken files refused with the line of the fault; and the way back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad info: the table and the JSON of drawings the program saved, file
 // names that need escaping, and files that are damaged or missing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad mesh: spun objects as surfaces between their rings and meridians,
 // read back by the Open Asset Import Library's own reader in every format,
 // and the facets themselves: the object's points kept, the axis one vertex,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad pdf, read back by poppler: the page's size and text (pdfinfo,
 // pdftotext) and the page as a picture (pdftoppm), where the drawing's frame
 // gives the way back from the page to the screen's pixels.

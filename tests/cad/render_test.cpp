@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad render: the picture equals the program's own screen after it
 // loaded the same file in the same mode (stretched when the file was saved on
 // another screen), and nothing is written for a damaged file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-cad svg: a standalone, well-formed document in the file's screen
 // pixels, with the elements the program draws for each object, and its lines
 // landing on the pixels the render lights.

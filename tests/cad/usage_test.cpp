@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: help, and every kind of bad usage ending with status 2
 // and a reason on standard error, before any file is touched.
 #include <gtest/gtest.h>

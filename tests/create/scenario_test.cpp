@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Create scenarios of tests/scenarios run through korvel-replay on a VGA and
 // on a CGA display; what they stored is read back from the drawing file they
 // saved, what they showed from their screenshots.

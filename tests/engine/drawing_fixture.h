@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing on a fresh headless VGA screen with the work area laid out, for the
 // engine and object-list tests. Objects made here live in shell.Si's object list and
 // are released after each test, which also checks that no heap block leaked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running out of memory in every allocation of making, transforming, copying and
 // spinning: the user is told, the drawing stays as it was and the counts stay true.
 #include <functional>

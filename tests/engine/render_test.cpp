@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing objects clipped to the work area, and pixel circles.
 #include <algorithm>
 

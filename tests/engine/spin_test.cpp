@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Spinning a profile about a drawn axis into rings.
 #include <cmath>
 #include <cstring>

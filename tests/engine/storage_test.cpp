@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Versions of an object: making, recycling, releasing, erasing, undoing, copying.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Moving, scaling, rotating; projection to the screen; bounds and centre.
 #include <cmath>
 #include <functional>

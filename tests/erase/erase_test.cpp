@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Erase menu: reversible erasing, erasing for good, and erasing picked
 // objects, with the counts the rest of the program relies on.
 #include "commands/erase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Erase scenario of tests/scenarios through korvel-replay.
 #include "files/replay_scenario.h"
 #include "support/cad_bytes.h"

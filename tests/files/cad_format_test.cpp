@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The byte layout of drawing files on its own: low byte first, floats bit for
 // bit, and every field of a record head where the file keeps it.
 #include "files/cad_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The platform's file access: DOS-style search and names on a host whose names
 // keep their letter case, and saves that never leave a cut file behind.
 #include "platform/dosdir.h"

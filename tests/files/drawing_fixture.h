@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // In-process set-up for the drawing file tests: a graphics screen of a chosen
 // size with the toolkit laid out, an empty drawing, a scratch directory, and a
 // builder for hand-made drawing files.

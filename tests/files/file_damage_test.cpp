@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Damaged and hostile drawing files: refused with a message, never a crash, and
 // never at the cost of the objects already read or already on the screen.
 #include <cmath>

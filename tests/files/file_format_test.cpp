@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing file: its exact bytes, reading it back on the same or another
 // screen, and the writer's behaviour when the disk fails.
 #include <cmath>

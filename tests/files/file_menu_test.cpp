@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The File menu: the picker's pages, names typed or picked, saving and loading
 // with their questions and messages.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fuzzer's seed drawings, read in the ordinary test build: under
 // -DKORVEL_SANITIZE=ON this replays them with AddressSanitizer and
 // UndefinedBehaviorSanitizer without needing clang's libFuzzer.

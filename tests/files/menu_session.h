@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The File, Erase and Misc commands run in-process on a headless PC, set up as
 // the program sets itself up before its main loop, with the menu bar drawn so
 // the pop-ups drop below their entries. The user's actions are korvel-replay

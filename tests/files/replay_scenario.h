@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running a scenario of tests/scenarios through korvel-replay from the start of
 // the program, and reading back the screenshots and drawing files it leaves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing file scenarios of tests/scenarios, run through korvel-replay: the
 // whole program draws, saves and loads, and the files it leaves are checked.
 #include <gtest/gtest.h>

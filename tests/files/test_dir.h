@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh, empty current directory for one test, removed afterwards.
 #pragma once
 

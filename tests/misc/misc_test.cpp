@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Misc menu: information, the coordinates display, the menu style and the
 // point count.
 #include "commands/misc.h"

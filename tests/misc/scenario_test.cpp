@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Misc scenario of tests/scenarios through korvel-replay, on a VGA and on a
 // CGA display.
 #include "files/replay_scenario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rotation angle is typed as text; these cases pin down how it is read.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Objects menu loop: its guards, its way out, Redraw and Help.
 #include "objects/objects_fixture.h"
 #include "shell/drawing.h"

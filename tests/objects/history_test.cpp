@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo, Unerase, Cleanup and Animate: the versions kept of each object.
 #include "objects/objects_fixture.h"
 #include "shell/drawing.h"

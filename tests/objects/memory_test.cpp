@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Out of memory while a command makes the new version: the engine shows its
 // box, the object stays as it was, and the command carries on.
 #include "objects/objects_fixture.h"

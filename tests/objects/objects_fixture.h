@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Objects commands run in-process on a headless VGA PC set up as the program
 // sets itself up before its main loop, with the menu bar drawn and the Objects
 // entry chosen so the pop-ups drop below it. Objects are made directly through

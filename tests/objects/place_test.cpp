@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Move, Copy, Scale and Rotate: the numbers of the new versions they make.
 #include "objects/objects_fixture.h"
 #include "shell/drawing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Objects scenarios of tests/scenarios run through korvel-replay on a VGA
 // display; what they stored is read back from the drawing file each one saved.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Objects/3-D: spinning a picked object about a drawn axis, and giving a spun
 // object that is picked again back whole on every way out.
 #include "objects/objects_fixture.h"

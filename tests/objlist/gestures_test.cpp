@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rubber-band gestures: geometry of the bands and of the results, and a screen
 // left as it was found.
 #include "shell/gestures.h"

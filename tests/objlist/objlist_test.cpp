@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Slots for new objects, releasing everything, picking by pointing, redrawing,
 // filling new objects and framing them.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One convention for the command lines of korvel, korvel-cad and korvel-replay:
 // --help and --version on standard output with status 0, and a usage error
 // with its reason and the usage on standard error, with the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel::FromChars: the library's own from_chars where there is one, and a
 // strtod fallback for the web build's library that must answer the same. On
 // this host both exist, so the fallback is held against the library here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The turn-keeping the window and the web page share: when an idle program is
 // taken to wait for the user, and how a delay spends its time.
 #include "platform/front_end_turns.h"

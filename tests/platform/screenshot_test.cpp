@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one PNG encoder: what it writes reads back pixel for pixel, and pictures
 // it cannot encode are refused rather than written half.
 #include "platform/screenshot.h"

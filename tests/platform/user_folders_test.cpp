@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the window program keeps drawings: the user's documents folder as the
 // desktop names it, and a drawings folder made on first start with the samples.
 #include "platform/user_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The GIF encoder in-process: its own LZW compression gives exactly the
 // bytes giflib's does, frame by frame, for pictures of every kind.
 #include "record/gif_animation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-replay --record: the GIF shows, frame by frame, what korvel-replay's
 // screenshots show at the same moments, with the mouse driver's arrow laid
 // over it as the window lays it, timed by the program's clock.

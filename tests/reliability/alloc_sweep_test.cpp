@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every heap request of a scenario made to fail in turn. The scenarios of
 // tests/scenarios together use every command; each runs once as written and
 // then once more for every n up to its number of heap requests, with the n-th

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The invariant check itself: a drawing the engine made is sound, and each
 // kind of damage is named. Damage is done to a sound drawing and undone again,
 // so the drawing is released whole afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program, from the title page to Exit, run in this process on the
 // headless virtual PC, with the drawing's invariants checked every time it waits
 // for the user.

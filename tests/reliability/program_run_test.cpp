@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole-program runner the sweep and the random sessions stand on: runs in
 // this process repeat exactly after the module reset, a run apart matches them,
 // and what goes wrong in a run -- a text that is not shown, a broken invariant,

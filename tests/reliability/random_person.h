@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A seeded stand-in for a person using the program: at every wait it looks at
 // the screen and the drawing and acts -- whole commands from the menus with
 // clicks in the work area (often on objects), typed file names and angles,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Long random sessions: a seeded person (random_person.h) uses the whole
 // program on the headless PC with the drawing's invariants checked at every
 // wait, then leaves through Exit with every block released. A failure names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh, empty current directory for one run of the program, removed
 // afterwards; the drawing files a run saves and loads live there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sample drawings: each is what its script makes, and ZORBAX.CAD moves
 // under Objects, Animate as the title page promises.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's frame driven through korvel-replay as a person would: the title
 // page, the mode choice, the greeting, the menu bar, pop-up menus and Exit, on
 // every display the program knows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shell: start-up to exit, the Exit confirmation, the menu colour sets,
 // and the reports other modules raise.
 #include "shell/shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title page, the choice of graphics mode on the text screen, and the
 // display identification records.
 #include "base/draw_helpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading values out of a drawing file's bytes in tests, through the program's
 // own decoder. A read past the end fails the test instead of reading garbage.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading an animated GIF back with giflib: what it shows, frame by frame,
 // and for how long.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An in-process virtual PC for unit tests: installs a fresh headless PC for the
 // lifetime of the object and puts the previous one back afterwards.
 //

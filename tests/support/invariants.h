@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing's invariants, checked from outside the program. Any test can call
 // them after a command; the whole-program runs of tests/reliability call them
 // every time the program waits for the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading back the PNG pictures the program and korvel-cad write.
 #pragma once
 

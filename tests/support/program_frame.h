@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Commands run in-process on a headless PC set up as the program sets itself up
 // before its main loop: drawing state, graphics mode, colours, screen layout and
 // pointer. The user's actions are korvel-replay script lines.

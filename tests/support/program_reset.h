@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Puts the program back to the state a fresh process starts in, so that several
 // whole runs of the program can follow one another in one test process and each
 // behaves exactly as `korvel-replay` would on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the korvel-replay program (a separate process, as the end-to-end tests
 // want it) on a script, in a fresh temporary directory that is its current
 // directory: drawing files and relative screenshot paths land there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Point input with its rubber band, and typed answers on the status line.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screen regions, framed boxes, the status line, the coordinates display,
 // pointer hiding and the beeps.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu bar and the pop-up menus: placement, drawing, choosing and the
 // rules by which a press cancels or is thrown away.
 #include "ui/ui_harness.h"

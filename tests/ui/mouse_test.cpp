@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pointer: the driver's press counts, and the keyboard-driven pointer with
 // its soft cursor.
 #include "ui/ui_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A virtual PC with a scripted user for the toolkit, pointer, start-up and
 // shell tests. The user acts only when the program has been waiting for input
 // for a while, as a person would; when the script runs out the program is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page used as a person uses it: the mouse after the program placed its
 // pointer, windows and displays of every size, a phone's touch screen, the
 // keyboard alone, and files whose names the store already holds.

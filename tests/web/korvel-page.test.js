@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // KORVEL's web page end to end, in Debian's Chromium driven by playwright-core:
 // the page used with the keyboard and the mouse as a person would, and
 // compared with what the headless program (korvel-replay) shows after the

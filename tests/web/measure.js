@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures KORVEL's web page: the size of what a visitor downloads, the time
 // from opening the page to the title page, and the CPU an idle tab uses (at
 // the title page and at the main menu), in Debian's Chromium.

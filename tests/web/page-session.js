@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's end-to-end tests share: the page served from the built site
 // folder on 127.0.0.1 in Debian's Chromium driven by playwright-core, a person
 // at it who writes down what they do as a korvel-replay script, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Serves a folder of static files on 127.0.0.1, as any static web host would
 // serve the built page. Used by the page test and by web-serve.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's input becomes for the program: browser keys as DOS key
 // codes (and which keys the browser keeps), pointer fractions as screen
 // pixels, and input reaching the program one pointer step a turn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The code page 437 fonts: every code has its glyph, and box-drawing glyphs
 // reach the cell edges with strokes that line up, so frames join cell to cell.
 

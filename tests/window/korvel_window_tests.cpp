@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real `korvel` program in a window on a private X server, driven with
 // xdotool as a person would: through the title page and the mode choice, into
 // the menus, out through Exit, or stopped by closing the window or a signal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's picture at any size: every screen row and column keeps the
 // same weight (the whole-factor repeat, then a linear remainder), and below
 // one picture pixel per screen pixel each line stays visible.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the window shows the PC's screen: 4:3 as large as it fits,
 // letterboxed, pointer positions mapped both ways; and the pieces of the
 // picture (the driver's arrow, the console rows).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running the real `korvel` program on a private X server (Xvfb) and driving it
 // as a person would: xdotool for keys and the mouse, Xlib (loaded at run time,
 // so the tests need no X library at link time) for the window's pixels and

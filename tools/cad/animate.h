@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What Objects, Animate shows of a drawing, as a looping animated GIF: the
 // program's own Animate run on the loaded drawing, every object with a
 // previous version flipping between it and its current one, a frame at the

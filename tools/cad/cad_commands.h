@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subcommands of korvel-cad, once their arguments are parsed. Each returns
 // the exit status: 0 success, 1 a bad or unreadable file or an output that
 // could not be written, with one line per problem on standard error.

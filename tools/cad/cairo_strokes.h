@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing's strokes on a cairo surface, for korvel-cad's printed pages and
 // its icons: the work area (or any region of the screen) fitted into a box at
 // the 4:3 shape of the screen it was saved on, each stroke through the

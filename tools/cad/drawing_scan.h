@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A byte-exact walk through a drawing file: every record with the offset it
 // starts at, and the first fault with the offset where it lies. It accepts
 // exactly what the program's reader accepts, so "check" can say where and why

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands that take drawings to and from other programs: DXF for CAD
 // programs, meshes for 3-D tools, and DXF outlines brought in. Each returns
 // the exit status as the other commands do.

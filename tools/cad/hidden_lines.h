@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hidden line removal for the drawing as the screen shows it.
 //
 // The view looks along z: x to the right, y down, z into the screen, so of two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing as an application icon: its objects, as the screen shows them,
 // fitted into a square tile the colour of the program's screen, as a scalable
 // SVG or a PNG of any size. The program's own icon is made this way by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a drawing file holds, for people (a table) and for programs (JSON).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawings printed as a vector PDF, one page each, the way a plotter drew a
 // CAD drawing: the work area fitted to the page inside its margins at the
 // physical 4:3 shape of the screen the drawing was saved on, thin black lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program itself on a private headless PC: the graphics mode started and
 // the screen laid out as the program does at start-up, a drawing file loaded
 // through the program's own reader, and the work area as it then shows.

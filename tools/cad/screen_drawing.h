@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing as the screen shows it: every shown object with the screen points
 // the program derives from its model (truncated toward zero, as MapToScreen
 // does), each keeping the model's depth beside it, and the strokes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quadrilaterals of a spun object's surface: its points joined ring to
 // ring and point to point, the way the program draws its rings and meridians.
 // The hidden-line scene and the mesh writer both walk the surface this way, so

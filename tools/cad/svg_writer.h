@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing as a standalone SVG document, in the pixels of the screen it was
 // saved on, drawn the way the program draws it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to korvel-cad's DXF import. Whatever the bytes, the
 // import must not crash or touch memory it does not own; it either names a
 // fault, or makes a drawing file that the program's own reader takes whole.

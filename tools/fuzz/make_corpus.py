@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the seed drawings of the reader's fuzzer into corpus/.
 
 Each seed is a sound drawing file, so the fuzzer starts from inputs that reach

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the seed drawings of the DXF import's fuzzer into dxf_corpus/.
 
 Small hand-made DXF files, one or two kinds of entity each, so the fuzzer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds arbitrary bytes to the drawing file reader. Whatever the bytes, the
 // reader must not crash, must not touch memory outside an object's arrays, and
 // must leave a drawing whose active count matches its objects.

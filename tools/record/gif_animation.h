@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Animated GIFs of what the PC shows, made in memory with giflib, in the
 // 16-colour palette every screen of the PC takes its colours from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a tool's output so that an existing file is never left half
 // written: the bytes go to a file beside it first, which then takes its place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // korvel-replay's front end when it records: the scripted, virtual-time front
 // end, with a look at the picture at every turn the program gives.
 #pragma once

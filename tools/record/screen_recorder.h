@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A recording of what the window shows of the PC: the graphics screen in the
 // mode's palette with the mouse driver's arrow laid over it, or the text
 // screen before graphics start, as screenshots show it. A frame is taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front end of korvel-replay and of the tests: input from a script, time on
 // a virtual clock, output to standard output and a trace.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scripts of korvel-replay: one user action a line (see the README's
 // "korvel-replay" section for the language).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl/keys.h"
 
 #include "platform/pc.h"

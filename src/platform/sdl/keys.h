@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host keys to the DOS key codes the program reads: characters as themselves
 // (they arrive as text input), control keys as their codes, and the extended
 // keys as 0 followed by the scan code.

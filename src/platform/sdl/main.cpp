@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The `korvel` program: the drawing program on a virtual PC shown in a window.
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Building the picture the window shows, in host colours, from the PC's state:
 // the graphics screen's rows through the palette, the text console through the
 // 8x16 font, and the mouse driver's arrow (pointer_arrow.h) laid over a row. Pure

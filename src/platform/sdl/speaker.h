@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker through SDL audio: a square wave at the sounding frequency.
 // Silent, never failing, where no audio device can be opened.
 #pragma once

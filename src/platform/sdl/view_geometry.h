@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the PC's screen sits in the window: every mode is shown at 4:3, as a
 // monitor showed it (640x200 and 640x350 stretched to the same shape as
 // 640x480), as large as the window allows and centred between black bars.

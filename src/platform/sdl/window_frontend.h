@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front end of the `korvel` program: the virtual PC shown in an SDL window,
 // fed by the host's mouse and keyboard, with the speaker on SDL audio.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around KORVEL: it shows the program's picture on the canvas, hands
 // the pointer and the keyboard to it, sounds its speaker, and keeps its
 // drawings in a store inside the browser (the program's current directory)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front end of the browser build: the virtual PC shown in the page's
 // canvas, fed by the page's pointer and keyboard events, with the speaker on
 // Web Audio. The program's waits yield to the browser (Asyncify), so a page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page's input becomes on the virtual PC: keys by the names browsers
 // give them, pointer positions as fractions of the picture, and the order in
 // which input reaches the program. No browser calls here, so the rules can be

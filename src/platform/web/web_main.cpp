@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser build's entry: the drawing program on a virtual PC shown in the
 // page, and the few things the page may ask of it between turns.
 

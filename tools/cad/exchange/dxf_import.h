@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A DXF drawing made into the program's objects on one of its screens.
 //
 // Straight pieces keep their points; curves become the poly-lines the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads an ASCII DXF drawing through dxflib into the shapes korvel-cad can
 // draw, each with the line of the file where its entity starts.
 //

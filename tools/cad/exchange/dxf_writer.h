@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing as DXF (AutoCAD 2000, ASCII), written through dxflib, for CAD
 // programs: screen pixels as drawing units, y turned upward (y' = largest
 // screen y - y), z kept. Lines become LINE, polygons POLYLINE (3-D when any z

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing as the exchange formats see it: the current version of every
 // object with its model points, in the pixels of the screen it was drawn on
 // (x to the right, y downward, as the program keeps them).

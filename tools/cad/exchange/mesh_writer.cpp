@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "mesh_writer.h"
 
 #include <assimp/BlobIOSystem.h>

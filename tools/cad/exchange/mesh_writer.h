@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A drawing as a 3-D mesh file, written through the Open Asset Import
 // Library: every spun object a surface of facets between its rings and
 // meridians (spun_facets.h), the other objects as lines and points where the

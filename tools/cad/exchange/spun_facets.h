@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The surface of a spun object as facets: the object's own points joined
 // ring to ring and point to point, the way the program draws its rings and
 // meridians. A profile point that lies on the axis is the same point in every
