@@ -36,13 +36,9 @@ std::string PreviousVersions(const std::string& bytes) {
 RgbImage Render(ScratchDirectory& dir, const std::string& name, const std::string& bytes,
                 const std::vector<std::string>& options) {
     dir.Write(name, bytes);
-    std::vector<std::string> args = {"render", name, "-o", name + ".png"};
+    std::vector<std::string> args = {"render", name};
     args.insert(args.end(), options.begin(), options.end());
-    const CadRun run = RunCad(args, dir.path());
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    RgbImage picture;
-    EXPECT_TRUE(ReadPng(dir.File(name + ".png"), &picture));
-    return picture;
+    return CadPicture(args, dir, name + ".png");
 }
 
 TEST(KorvelCadAnimate, FlipsBetweenThePreviousAndTheCurrentVersions) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "cad/cad_runner.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -101,4 +103,14 @@ int LitPixels(const RgbImage& image) {
     for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
         if (image.rgb[i] != 0 || image.rgb[i + 1] != 0 || image.rgb[i + 2] != 0) ++lit;
     return lit;
+}
+
+RgbImage CadPicture(std::vector<std::string> args, const ScratchDirectory& dir,
+                    const std::string& output) {
+    args.insert(args.end(), {"-o", output});
+    const CadRun run = RunCad(args, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    RgbImage picture;
+    EXPECT_TRUE(ReadPng(dir.File(output), &picture)) << output;
+    return picture;
 }

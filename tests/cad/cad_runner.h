@@ -20,6 +20,12 @@ std::string KorvelCadPath();
 // Runs korvel-cad with args, in directory (its current directory).
 CadRun RunCad(const std::vector<std::string>& args, const std::string& directory);
 
+class ScratchDirectory;
+// Runs a korvel-cad command that writes the PNG named output in dir, and
+// reads the picture back; a failed run or an unreadable picture fails the test.
+RgbImage CadPicture(std::vector<std::string> args, const ScratchDirectory& dir,
+                    const std::string& output);
+
 // The bytes of tests/cad/fixtures/NAME.
 std::string FixtureBytes(const std::string& name);
 

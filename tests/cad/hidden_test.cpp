@@ -28,13 +28,9 @@ bool LitNear(const RgbImage& picture, double x, double y, int rows) {
 RgbImage Render(const std::string& fixture, const std::vector<std::string>& options) {
     ScratchDirectory dir;
     dir.Write(fixture, FixtureBytes(fixture));
-    std::vector<std::string> args = {"render", fixture, "-o", "out.png"};
+    std::vector<std::string> args = {"render", fixture};
     args.insert(args.end(), options.begin(), options.end());
-    const CadRun run = RunCad(args, dir.path());
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    RgbImage picture;
-    EXPECT_TRUE(ReadPng(dir.File("out.png"), &picture));
-    return picture;
+    return CadPicture(args, dir, "out.png");
 }
 
 TEST(KorvelCadHidden, RenderKeepsWhatIsSeenAndClearsWhatIsBehind) {

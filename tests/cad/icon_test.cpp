@@ -33,13 +33,9 @@ Extent StrokeExtent(const RgbImage& image) {
 
 RgbImage Icon(const ScratchDirectory& dir, const std::string& drawing,
               std::vector<std::string> options) {
-    std::vector<std::string> args = {"icon", drawing, "-o", "icon.png"};
+    std::vector<std::string> args = {"icon", drawing};
     args.insert(args.end(), options.begin(), options.end());
-    const CadRun run = RunCad(args, dir.path());
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    RgbImage image;
-    EXPECT_TRUE(ReadPng(dir.File("icon.png"), &image));
-    return image;
+    return CadPicture(args, dir, "icon.png");
 }
 
 TEST(KorvelCadIcon, TheDrawingFillsTheTileAtEverySize) {
