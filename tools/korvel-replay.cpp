@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/heap.h"
+#include "platform/journal.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
 #include "shell/shell.h"
@@ -27,12 +28,15 @@ struct Options {
     size_t heap_limit = 0;
     std::string trace_path;
     std::string screenshot_path;
-    std::string script_path;
+    std::string script_path;  // empty: a journal alone
+    std::string journal_path;
 };
 
 constexpr const char* kUsage =
     "usage: korvel-replay [--video vga|ega|mcga|cga|mono|vga+mono] [--no-mouse]\n"
     "                     [--heap-limit BYTES] [--trace FILE] [--screenshot FILE] SCRIPT\n"
+    "       korvel-replay --journal FILE [--heap-limit BYTES] [--trace FILE]\n"
+    "                     [--screenshot FILE] [SCRIPT]\n"
     "       korvel-replay --help | korvel-replay --version\n";
 
 constexpr const char* kHelp =
@@ -46,11 +50,14 @@ constexpr const char* kHelp =
     "  --heap-limit BYTES  the program's heap blocks beyond this total fail\n"
     "  --trace FILE        one line per event: status, tone, exit\n"
     "  --screenshot FILE   a PNG of the screen when the run ends\n"
+    "  --journal FILE      play the session a journal of KORVEL holds first (with\n"
+    "                      its display and mouse), then SCRIPT if one is given\n"
     "  -h, --help          this help\n"
     "  --version           the version of korvel-replay\n"
     "\n"
-    "exit status: the program's own (0); 1 bad usage or an unusable script; 2 the\n"
-    "script ran out while the program still waited; 3 an expect-status failed.\n";
+    "exit status: the program's own (0); 1 bad usage or an unusable script or\n"
+    "journal; 2 the script (or journal) ran out while the program still waited;\n"
+    "3 an expect-status failed.\n";
 
 constexpr int kExitUsage = 1;
 
@@ -66,6 +73,7 @@ void DefineOptions(CLI::App& app, Options* options, Arguments* args) {
     app.add_option("--heap-limit", args->heap_limit);
     app.add_option("--trace", options->trace_path);
     app.add_option("--screenshot", options->screenshot_path);
+    app.add_option("--journal", options->journal_path);
     app.add_option("script", args->scripts);
 }
 
@@ -87,9 +95,13 @@ std::string OptionsProblem(const CLI::App& app, const Arguments& args, Options* 
         options->heap_limit = static_cast<size_t>(bytes);
     }
     options->mouse = !args.no_mouse;
-    if (args.scripts.empty()) return "no script given";
+    const bool journal = app.count("--journal") > 0;
+    if (journal && options->journal_path.empty()) return "--journal needs a file";
+    if (journal && (app.count("--video") > 0 || args.no_mouse))
+        return "a journal says itself which display and mouse its session had";
+    if (args.scripts.empty() && !journal) return "no script given";
     if (args.scripts.size() > 1) return "only one script can run at a time";
-    options->script_path = args.scripts.front();
+    if (!args.scripts.empty()) options->script_path = args.scripts.front();
     return "";
 }
 
@@ -114,16 +126,37 @@ int main(int argc, char** argv) {
     if (!problem.empty()) return command_line.UsageError(problem);
 
     std::string text, error;
-    if (!ReadFile(options.script_path, &text)) {
-        std::fprintf(stderr, "%s:0: cannot read the script: %s\n", options.script_path.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
     Script script;
-    if (!ParseScript(text, options.script_path, &script, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    if (!options.script_path.empty()) {
+        if (!ReadFile(options.script_path, &text)) {
+            std::fprintf(stderr, "%s:0: cannot read the script: %s\n", options.script_path.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        if (!ParseScript(text, options.script_path, &script, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
+    Journal journal;
+    if (!options.journal_path.empty()) {
+        const std::string& path = options.journal_path;
+        if (!ReadFile(path, &text)) {
+            std::fprintf(stderr, "%s:0: cannot read the journal: %s\n", path.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        if (!ParseJournal(text, &journal, &error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+            return 1;
+        }
+        if (journal.start.program != KORVEL_VERSION) {
+            std::fprintf(stderr, "%s: written by KORVEL %s; this is %s\n", path.c_str(),
+                         journal.start.program.c_str(), KORVEL_VERSION);
+            return 1;
+        }
+    }
+    JournalPlayer player(journal, options.journal_path);
 
     FILE* trace = nullptr;
     if (!options.trace_path.empty()) {
@@ -136,12 +169,18 @@ int main(int argc, char** argv) {
     }
 
     HeadlessFrontEnd front_end;
-    front_end.Queue(script);
+    if (!options.script_path.empty()) front_end.Queue(script);
     front_end.SetTraceStream(trace);
     VirtualPC pc;
     pc.front_end = &front_end;
     VideoIdForName(options.video, &pc.video_id);
     pc.mouse.driver_present = options.mouse;
+    if (!options.journal_path.empty()) {
+        front_end.PlayJournal(&player, options.journal_path);
+        pc.replay = &player;
+        pc.video_id = journal.start.video_id;
+        pc.mouse.driver_present = journal.start.mouse;
+    }
     InstallPC(&pc);
     HeapSetLimit(options.heap_limit);
 
@@ -159,7 +198,10 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     front_end.StopTone(pc);
-    if (!stopped && front_end.PendingActions() > 0) {
+    if (!stopped && front_end.PlayingJournal() && !player.Done()) {
+        std::fprintf(stderr, "korvel-replay: %s: line %d: the program ended before this input\n",
+                     options.journal_path.c_str(), journal.turns[player.NextTurnIndex()].line);
+    } else if (!stopped && front_end.PendingActions() > 0) {
         std::fprintf(stderr, "korvel-replay: %s:%d: the program ended before this action\n",
                      options.script_path.c_str(), front_end.NextActionLine());
     }
