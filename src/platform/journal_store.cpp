@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kJournalPrefix = "session-";
 constexpr const char* kJournalSuffix = ".journal";
 constexpr const char* kKeptPrefix = "kept-";
+constexpr const char* kPlayingPrefix = "playing-";
 // A journal being made, before it has its first lines and its lock.
 constexpr const char* kMakingPrefix = ".making-";
 constexpr auto kLazySync = std::chrono::seconds(1);
@@ -221,9 +222,20 @@ void OrphanJournal::Remove() {
     unlink(path_.c_str());
 }
 
+void OrphanJournal::MarkPlaying() {
+    const size_t slash = path_.rfind('/');
+    const std::string name = path_.substr(slash + 1);
+    if (StartsWith(name, kPlayingPrefix)) return;
+    const std::string playing = path_.substr(0, slash + 1) + kPlayingPrefix + name;
+    // Where it cannot be renamed, a start that dies playing it dies again.
+    if (rename(path_.c_str(), playing.c_str()) == 0) path_ = playing;
+}
+
 std::string OrphanJournal::Keep() {
     const size_t slash = path_.rfind('/');
-    const std::string kept = path_.substr(0, slash + 1) + kKeptPrefix + path_.substr(slash + 1);
+    std::string name = path_.substr(slash + 1);
+    if (StartsWith(name, kPlayingPrefix)) name.erase(0, std::strlen(kPlayingPrefix));
+    const std::string kept = path_.substr(0, slash + 1) + kKeptPrefix + name;
     if (rename(path_.c_str(), kept.c_str()) != 0) return path_;
     path_ = kept;
     return kept;
@@ -233,6 +245,7 @@ std::vector<std::unique_ptr<OrphanJournal>> FindOrphanJournals(const std::string
     struct Found {
         std::string path;
         struct timespec when;
+        bool played_before;
     };
     std::vector<Found> found;
     DIR* dir = opendir(folder.c_str());
@@ -240,12 +253,15 @@ std::vector<std::unique_ptr<OrphanJournal>> FindOrphanJournals(const std::string
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         const std::string path = folder + "/" + name;
-        const bool journal = StartsWith(name, kJournalPrefix) && EndsWith(name, kJournalSuffix);
+        const bool played_before = StartsWith(name, std::string(kPlayingPrefix) + kJournalPrefix) &&
+                                   EndsWith(name, kJournalSuffix);
+        const bool journal =
+            played_before || (StartsWith(name, kJournalPrefix) && EndsWith(name, kJournalSuffix));
         if (!journal && !StartsWith(name, kMakingPrefix)) continue;
         struct stat info;
         if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         if (journal) {
-            found.push_back({path, info.st_mtim});
+            found.push_back({path, info.st_mtim, played_before});
             continue;
         }
         // One being made by a program that died before it was done: it has
@@ -274,7 +290,8 @@ std::vector<std::unique_ptr<OrphanJournal>> FindOrphanJournals(const std::string
             close(fd);
             continue;
         }
-        orphans.push_back(std::make_unique<OrphanJournal>(fd, candidate.path, std::move(text)));
+        orphans.push_back(std::make_unique<OrphanJournal>(fd, candidate.path, std::move(text),
+                                                          candidate.played_before));
     }
     return orphans;
 }
@@ -294,7 +311,14 @@ std::vector<std::string> RecoverOrphanJournals(const std::string& folder,
             chdir(journal.start.drawings.c_str()) == 0) {
             session_folder = CurrentFolder();
         }
-        const JournalReplayResult result = ReplayJournal(orphan->text(), version, program);
+        JournalReplayResult result;
+        if (orphan->played_before()) {
+            // A program that crashes playing it would crash at every start.
+            result.reason = "the program stopped while playing it";
+        } else {
+            orphan->MarkPlaying();
+            result = ReplayJournal(orphan->text(), version, program);
+        }
         if (!home.empty() && chdir(home.c_str()) != 0) {
             // The folder the program started in has gone meanwhile; the
             // window carries on wherever it now is.

@@ -66,14 +66,20 @@ class JournalFile final : public JournalOutput {
 // A journal left by a program that is gone, locked by this one while it deals with it.
 class OrphanJournal {
   public:
-    OrphanJournal(int fd, std::string path, std::string text)
-        : fd_(fd), path_(std::move(path)), text_(std::move(text)) {}
+    OrphanJournal(int fd, std::string path, std::string text, bool played_before)
+        : fd_(fd), path_(std::move(path)), text_(std::move(text)), played_before_(played_before) {}
     ~OrphanJournal();
     OrphanJournal(const OrphanJournal&) = delete;
     OrphanJournal& operator=(const OrphanJournal&) = delete;
 
     const std::string& path() const { return path_; }
     const std::string& text() const { return text_; }
+    // A start died while it played this journal: one that plays it again
+    // would die too.
+    bool played_before() const { return played_before_; }
+    // About to be played: named so that, should this start die meanwhile,
+    // the next one does not play it again ("playing-session-XXXXXX.journal").
+    void MarkPlaying();
     // Dealt with: the journal goes.
     void Remove();
     // Kept for the user under a name no start will take again
@@ -85,6 +91,7 @@ class OrphanJournal {
     int fd_;
     std::string path_;
     std::string text_;
+    bool played_before_;
 };
 
 // The journals in folder whose programs are gone, oldest first.
@@ -93,8 +100,8 @@ std::vector<std::unique_ptr<OrphanJournal>> FindOrphanJournals(const std::string
 // Plays every orphan journal of folder again (ReplayJournal), each in its own
 // session's drawings folder, where its drawing is saved; the current
 // directory is the same afterwards. Journals that were played go; the rest
-// are kept. One line for the user about each that left a drawing or could not
-// be dealt with.
+// are kept, and so is one a start died playing, unplayed. One line for the user about each that
+// left a drawing or could not be dealt with.
 std::vector<std::string> RecoverOrphanJournals(const std::string& folder,
                                                const std::string& version,
                                                const ProgramEntry& program);

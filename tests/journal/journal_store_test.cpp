@@ -156,6 +156,32 @@ TEST(JournalStore, TheNextStartSavesTheDrawingInTheSessionsFolderAndSaysSo) {
     EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"drawings", "state"}));
 }
 
+TEST(JournalStore, AJournalWhosePlayingKilledTheStartIsKeptNotPlayedAgain) {
+    TestDirectory dir;
+    const std::string state = dir.path() + "/state";
+    const std::string drawings = dir.path() + "/drawings";
+    fs::create_directories(state);
+    fs::create_directories(drawings);
+    std::ofstream(state + "/session-aaaaaa.journal") << KilledSessionJournal(drawings);
+    {
+        // A start takes it to play it, and dies before it is done: its lock goes.
+        std::vector<std::unique_ptr<OrphanJournal>> orphans = FindOrphanJournals(state);
+        ASSERT_EQ(orphans.size(), 1u);
+        EXPECT_FALSE(orphans[0]->played_before());
+        orphans[0]->MarkPlaying();
+    }
+    const std::vector<std::string> lines =
+        RecoverOrphanJournals(state, KORVEL_VERSION, TheProgram());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "The last session ended without saving, and its journal could not be replayed "
+              "(the program stopped while playing it); it is kept as " +
+                  state + "/kept-session-aaaaaa.journal");
+    EXPECT_TRUE(NamesIn(drawings).empty()) << "it was played again";
+    EXPECT_EQ(NamesIn(state), (std::vector<std::string>{"kept-session-aaaaaa.journal"}));
+    EXPECT_TRUE(RecoverOrphanJournals(state, KORVEL_VERSION, TheProgram()).empty());
+}
+
 TEST(JournalStore, ASessionWhoseFolderIsGoneIsSavedWhereTheProgramStarts) {
     TestDirectory dir;
     const std::string state = dir.path() + "/state";
