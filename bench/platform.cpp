@@ -10,6 +10,7 @@
 #include "platform/bgi.h"
 #include "platform/pc.h"
 #include "platform/sdl/screen_image.h"
+#include "platform/sharp_scale.h"
 
 namespace {
 
@@ -42,22 +43,28 @@ void BM_PresentFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFullScreen);
 
-// The same, then stretched by whole pixels into a 1280 x 960 window.
+// The same, then scaled sharply into a 1280 x 960 window, as the window does.
 void BM_PresentFullScreenScaled(benchmark::State& state) {
     BenchScreen screen;
     uint32_t palette[16];
     for (int c = 0; c < 16; ++c) palette[c] = PcPaletteRgb(screen.pc, c);
     std::vector<uint32_t> image(screen.pc.screen.pixels.size());
     ViewGeometry geometry = ComputeViewGeometry(1280, 960, 640, 480);
-    std::vector<int> columns = BuildColumnMap(geometry);
+    const AxisTaps rows = BuildAxisTaps(480, geometry.out_h);
+    const AxisTaps columns = BuildAxisTaps(640, geometry.out_w);
     std::vector<uint32_t> window(static_cast<size_t>(geometry.out_w) * geometry.out_h);
+    std::vector<const uint32_t*> sources;
+    std::vector<uint32_t> scratch;
     for (auto _ : state) {
         const uint8_t* in = screen.pc.screen.pixels.data();
         for (size_t i = 0; i < image.size(); ++i) image[i] = palette[in[i] & 15];
         for (int y = 0; y < geometry.out_h; ++y) {
-            const uint32_t* row =
-                image.data() + static_cast<size_t>(y * 480 / geometry.out_h) * 640;
-            ScaleRow(row, columns, window.data() + static_cast<size_t>(y) * geometry.out_w);
+            const size_t at = static_cast<size_t>(y);
+            sources.clear();
+            for (int k = 0; k < rows.count[at]; ++k)
+                sources.push_back(image.data() + static_cast<size_t>(rows.first[at] + k) * 640);
+            BlendPictureRow(sources.data(), rows.weight.data() + rows.offset[at], rows.count[at],
+                            columns, &scratch, window.data() + at * geometry.out_w);
         }
         benchmark::DoNotOptimize(window.data());
     }

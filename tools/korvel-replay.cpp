@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/heap.h"
+#include "platform/journal.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
 #include "record/output_file.h"
@@ -32,13 +33,16 @@ struct Options {
     std::string trace_path;
     std::string screenshot_path;
     std::string record_path;
-    std::string script_path;
+    std::string script_path;  // empty: a journal alone
+    std::string journal_path;
 };
 
 constexpr const char* kUsage =
     "usage: korvel-replay [--video vga|ega|mcga|cga|mono|vga+mono] [--no-mouse]\n"
     "                     [--heap-limit BYTES] [--trace FILE] [--screenshot FILE]\n"
     "                     [--record FILE.gif] SCRIPT\n"
+    "       korvel-replay --journal FILE [--heap-limit BYTES] [--trace FILE]\n"
+    "                     [--screenshot FILE] [--record FILE.gif] [SCRIPT]\n"
     "       korvel-replay --help | korvel-replay --version\n";
 
 constexpr const char* kHelp =
@@ -55,11 +59,14 @@ constexpr const char* kHelp =
     "  --record FILE.gif   an animated GIF of the whole session as the window shows\n"
     "                      it: a frame whenever the screen changes, timed by the\n"
     "                      program's clock (wait MS lines set the pace)\n"
+    "  --journal FILE      play the session a journal of KORVEL holds first (with\n"
+    "                      its display and mouse), then SCRIPT if one is given\n"
     "  -h, --help          this help\n"
     "  --version           the version of korvel-replay\n"
     "\n"
-    "exit status: the program's own (0); 1 bad usage or an unusable script; 2 the\n"
-    "script ran out while the program still waited; 3 an expect-status failed.\n";
+    "exit status: the program's own (0); 1 bad usage or an unusable script or\n"
+    "journal; 2 the script (or journal) ran out while the program still waited;\n"
+    "3 an expect-status failed.\n";
 
 constexpr int kExitUsage = 1;
 
@@ -76,6 +83,7 @@ void DefineOptions(CLI::App& app, Options* options, Arguments* args) {
     app.add_option("--trace", options->trace_path);
     app.add_option("--screenshot", options->screenshot_path);
     app.add_option("--record", options->record_path);
+    app.add_option("--journal", options->journal_path);
     app.add_option("script", args->scripts);
 }
 
@@ -97,9 +105,13 @@ std::string OptionsProblem(const CLI::App& app, const Arguments& args, Options* 
         options->heap_limit = static_cast<size_t>(bytes);
     }
     options->mouse = !args.no_mouse;
-    if (args.scripts.empty()) return "no script given";
+    const bool journal = app.count("--journal") > 0;
+    if (journal && options->journal_path.empty()) return "--journal needs a file";
+    if (journal && (app.count("--video") > 0 || args.no_mouse))
+        return "a journal says itself which display and mouse its session had";
+    if (args.scripts.empty() && !journal) return "no script given";
     if (args.scripts.size() > 1) return "only one script can run at a time";
-    options->script_path = args.scripts.front();
+    if (!args.scripts.empty()) options->script_path = args.scripts.front();
     return "";
 }
 
@@ -124,16 +136,37 @@ int main(int argc, char** argv) {
     if (!problem.empty()) return command_line.UsageError(problem);
 
     std::string text, error;
-    if (!ReadFile(options.script_path, &text)) {
-        std::fprintf(stderr, "%s:0: cannot read the script: %s\n", options.script_path.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
     Script script;
-    if (!ParseScript(text, options.script_path, &script, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    if (!options.script_path.empty()) {
+        if (!ReadFile(options.script_path, &text)) {
+            std::fprintf(stderr, "%s:0: cannot read the script: %s\n", options.script_path.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        if (!ParseScript(text, options.script_path, &script, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
+    Journal journal;
+    if (!options.journal_path.empty()) {
+        const std::string& path = options.journal_path;
+        if (!ReadFile(path, &text)) {
+            std::fprintf(stderr, "%s:0: cannot read the journal: %s\n", path.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        if (!ParseJournal(text, &journal, &error)) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+            return 1;
+        }
+        if (journal.start.program != KORVEL_VERSION) {
+            std::fprintf(stderr, "%s: written by KORVEL %s; this is %s\n", path.c_str(),
+                         journal.start.program.c_str(), KORVEL_VERSION);
+            return 1;
+        }
+    }
+    JournalPlayer player(journal, options.journal_path);
 
     FILE* trace = nullptr;
     if (!options.trace_path.empty()) {
@@ -156,12 +189,18 @@ int main(int argc, char** argv) {
         front_end_owner = std::move(recording_front_end);
     }
     HeadlessFrontEnd& front_end = *front_end_owner;
-    front_end.Queue(script);
+    if (!options.script_path.empty()) front_end.Queue(script);
     front_end.SetTraceStream(trace);
     VirtualPC pc;
     pc.front_end = &front_end;
     VideoIdForName(options.video, &pc.video_id);
     pc.mouse.driver_present = options.mouse;
+    if (!options.journal_path.empty()) {
+        front_end.PlayJournal(&player, options.journal_path);
+        pc.replay = &player;
+        pc.video_id = journal.start.video_id;
+        pc.mouse.driver_present = journal.start.mouse;
+    }
     InstallPC(&pc);
     HeapSetLimit(options.heap_limit);
 
@@ -179,7 +218,10 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     front_end.StopTone(pc);
-    if (!stopped && front_end.PendingActions() > 0) {
+    if (!stopped && front_end.PlayingJournal() && !player.Done()) {
+        std::fprintf(stderr, "korvel-replay: %s: line %d: the program ended before this input\n",
+                     options.journal_path.c_str(), journal.turns[player.NextTurnIndex()].line);
+    } else if (!stopped && front_end.PendingActions() > 0) {
         std::fprintf(stderr, "korvel-replay: %s:%d: the program ended before this action\n",
                      options.script_path.c_str(), front_end.NextActionLine());
     }

@@ -12,3 +12,7 @@ void PcMarkRows(VirtualPC& pc, int top, int bottom);
 void PcRecordText(VirtualPC& pc, const char* text, size_t length, int left, int top, int color);
 // Forgets every kept text: the screen was wiped or the mode changed.
 void PcForgetTexts(VirtualPC& pc);
+// Puts the pointer at (x, y), clamped to the screen: the program's own doing
+// (the driver's reset, a placed pointer, a new mode), not input, so no journal
+// writes it down.
+void PcPlacePointer(VirtualPC& pc, int x, int y);

@@ -4,11 +4,14 @@
 // the program's end. Every input query gives the front end a turn.
 #include "platform/dos.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/core_internal.h"
 #include "platform/frontend.h"
 #include "platform/pc.h"
 
@@ -29,7 +32,7 @@ void ResetDriver(VirtualPC& pc) {
     mouse.reported_x = mouse.reported_y = -1;
     int max_x = pc.screen.graphics ? pc.screen.width - 1 : 639;
     int max_y = pc.screen.graphics ? pc.screen.height - 1 : 199;
-    PcMovePointer(pc, (max_x + 1) / 2, (max_y + 1) / 2);
+    PcPlacePointer(pc, (max_x + 1) / 2, (max_y + 1) / 2);
     if (pc.front_end != nullptr) pc.front_end->WarpPointer(pc, mouse.x, mouse.y);
 }
 
@@ -81,6 +84,46 @@ void WriteConsole(VirtualPC& pc, const char* bytes, size_t count) {
     if (pc.front_end != nullptr && count > 0) pc.front_end->ConsoleOutput(pc, bytes, count);
 }
 
+// Code page 437 of UTF-8 text; a character without an equivalent becomes '?'.
+std::string NoticeCp437(const std::string& utf8) {
+    std::string cp437;
+    for (size_t at = 0; at < utf8.size();) {
+        size_t length = 1;
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead >= 0xF0) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC0) {
+            length = 2;
+        }
+        std::string one;
+        cp437 += Utf8ToCp437(utf8.substr(at, length), &one) && one.size() == 1 ? one : "?";
+        at += length;
+    }
+    return cp437;
+}
+
+// The platform's notice at the foot of the text console, below what the
+// program wrote, leaving its cursor where it is.
+void ShowConsoleNotice(VirtualPC& pc) {
+    std::vector<std::string> rows;
+    for (const std::string& line : pc.console_notice) {
+        const std::string text = NoticeCp437(line);
+        for (size_t at = 0; at < text.size() || at == 0; at += kConsoleColumns)
+            rows.push_back(text.substr(at, kConsoleColumns));
+    }
+    pc.console_notice.clear();
+    ConsoleState& console = pc.console;
+    const int first = std::max(kConsoleRows - static_cast<int>(rows.size()), console.row + 2);
+    for (size_t i = 0; i < rows.size() && first + static_cast<int>(i) < kConsoleRows; ++i) {
+        uint8_t* cells = console.cells[first + static_cast<int>(i)];
+        std::memset(cells, ' ', kConsoleColumns);
+        std::memcpy(cells, rows[i].data(), rows[i].size());
+    }
+    ++console.serial;
+}
+
 }  // namespace
 
 void int33(int* ax, int* bx, int* cx, int* dx) {
@@ -113,7 +156,7 @@ void int33(int* ax, int* bx, int* cx, int* dx) {
             return;
         }
         case 4:  // set position
-            PcMovePointer(pc, *cx, *dx);
+            PcPlacePointer(pc, *cx, *dx);
             if (pc.front_end != nullptr) pc.front_end->WarpPointer(pc, mouse.x, mouse.y);
             return;
         case 5: {  // press data of button BX since its previous query
@@ -152,6 +195,7 @@ int con_getch() {
             Reading(const Reading&) = delete;
             Reading& operator=(const Reading&) = delete;
         } reading(pc);
+        if (!pc.console_notice.empty() && !pc.screen.graphics) ShowConsoleNotice(pc);
         while (pc.keys.empty()) {
             if (pc.front_end == nullptr)
                 throw PlatformStop(2, "the program waits for a key and no input can come");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/journal.h"
 #include "platform/pc.h"
 
 namespace {
@@ -186,16 +187,26 @@ int NextMatch(ffblk* block) {
 int findfirst(const char* pattern, ffblk* block, int attrib) {
     block->ff_name[0] = '\0';
     block->ff_search = nullptr;
-    std::string dir;
-    std::string wildcard;
-    SplitPath(DosToHost(pattern), &dir, &wildcard);
-    if (!dir.empty()) dir = ResolvePath(dir.c_str());
+    VirtualPC& pc = CurrentPC();
     Search* search = new Search;
-    for (const std::string& name : DirectoryEntries(dir)) {
-        if (WildcardMatch(wildcard.c_str(), name.c_str()) && Listed(dir, name, attrib)) {
-            search->names.push_back(name);
+    const JournalFileAnswer* answer =
+        pc.replay != nullptr
+            ? pc.replay->Answer(JournalFileAnswer::kList, pattern, pc.input_queries)
+            : nullptr;
+    if (answer != nullptr && answer->attrib == (attrib & 0xFF)) {
+        search->names = answer->names;
+    } else {
+        std::string dir;
+        std::string wildcard;
+        SplitPath(DosToHost(pattern), &dir, &wildcard);
+        if (!dir.empty()) dir = ResolvePath(dir.c_str());
+        for (const std::string& name : DirectoryEntries(dir)) {
+            if (WildcardMatch(wildcard.c_str(), name.c_str()) && Listed(dir, name, attrib)) {
+                search->names.push_back(name);
+            }
         }
     }
+    if (pc.journal != nullptr) pc.journal->Listed(pc.input_queries, pattern, attrib, search->names);
     block->ff_search = search;
     return NextMatch(block);
 }
@@ -219,6 +230,17 @@ struct DosFile {
     bool replace = true;  // false: never put the file over an existing one
     std::string target;   // where the file goes when it is complete
     std::string temp;     // the file being written
+
+    std::string owned;              // bytes this stream holds itself (a replayed read)
+    std::string* memory = nullptr;  // a write stream into memory
+    int replayed_close = 0;         // what closing a replayed write stream gives
+
+    // A stream of a session that keeps a journal: what it came to is written
+    // down when it is closed, under the name the program gave.
+    JournalRecorder* journal = nullptr;
+    uint64_t journal_query = 0;
+    std::string journal_name;
+    std::string read_bytes;  // a read stream: every byte the program got
 };
 
 namespace {
@@ -284,7 +306,7 @@ void SyncDirectoryOf(const std::string& path) {
 
 bool PutInPlace(const DosFile* file) {
     if (file->replace) return rename(file->temp.c_str(), file->target.c_str()) == 0;
-    if (DosFileExists(file->target.c_str())) return false;
+    if (Exists(ResolvePath(file->target.c_str()))) return false;
     if (link(file->temp.c_str(), file->target.c_str()) == 0) {
         unlink(file->temp.c_str());
         return true;
@@ -308,10 +330,7 @@ int FinishWriting(DosFile* file) {
     return 0;
 }
 
-}  // namespace
-
-DosFile* DosOpenRead(const char* name) {
-    if (name == nullptr || name[0] == '\0') return nullptr;
+DosFile* OpenForReading(const char* name) {
     const std::string path = ResolvePath(name);
     // Opening a pipe waits for a writer, a device may never answer: open
     // without waiting, and keep the file only when it is a regular one.
@@ -333,6 +352,65 @@ DosFile* DosOpenRead(const char* name) {
     return file;
 }
 
+// A write stream of a replayed session: it goes nowhere, and closing it gives
+// what closing it gave then.
+DosFile* OpenReplayedWrite(VirtualPC& pc, const char* name, bool replace) {
+    const JournalFileAnswer* answer = pc.replay->Answer(
+        replace ? JournalFileAnswer::kWrite : JournalFileAnswer::kWriteNew, name, pc.input_queries);
+    if (answer != nullptr && !answer->yes) return nullptr;
+    DosFile* file = new DosFile;
+    file->writing = true;
+    file->replace = replace;
+    file->replayed_close = answer != nullptr && !answer->written ? -1 : 0;
+    return file;
+}
+
+DosFile* OpenForWritingAndNote(const char* name, bool replace) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    VirtualPC& pc = CurrentPC();
+    if (pc.replay != nullptr) return OpenReplayedWrite(pc, name, replace);
+    DosFile* file = OpenForWriting(name, replace);
+    if (pc.journal != nullptr) {
+        if (file == nullptr) {
+            pc.journal->Wrote(pc.input_queries, name, !replace, false, false);
+        } else {
+            file->journal = pc.journal;
+            file->journal_query = pc.input_queries;
+            file->journal_name = name;
+        }
+    }
+    return file;
+}
+
+}  // namespace
+
+DosFile* DosOpenRead(const char* name) {
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    VirtualPC& pc = CurrentPC();
+    if (pc.replay != nullptr) {
+        if (const JournalFileAnswer* answer =
+                pc.replay->Answer(JournalFileAnswer::kRead, name, pc.input_queries)) {
+            if (!answer->yes) return nullptr;
+            DosFile* file = new DosFile;
+            file->owned = answer->bytes;
+            file->bytes = reinterpret_cast<const unsigned char*>(file->owned.data());
+            file->size = file->owned.size();
+            return file;
+        }
+    }
+    DosFile* file = OpenForReading(name);
+    if (pc.journal != nullptr) {
+        if (file == nullptr) {
+            pc.journal->Read(pc.input_queries, name, false, {});
+        } else {
+            file->journal = pc.journal;
+            file->journal_query = pc.input_queries;
+            file->journal_name = name;
+        }
+    }
+    return file;
+}
+
 DosFile* DosOpenBytes(const void* bytes, size_t size) {
     DosFile* file = new DosFile;
     file->bytes = static_cast<const unsigned char*>(bytes);
@@ -340,17 +418,29 @@ DosFile* DosOpenBytes(const void* bytes, size_t size) {
     return file;
 }
 
+DosFile* DosOpenMemoryWrite(std::string* bytes) {
+    DosFile* file = new DosFile;
+    file->writing = true;
+    file->memory = bytes;
+    return file;
+}
+
 DosFile* DosOpenWrite(const char* name) {
-    return OpenForWriting(name, true);
+    return OpenForWritingAndNote(name, true);
 }
 
 DosFile* DosCreateNew(const char* name) {
-    return OpenForWriting(name, false);
+    return OpenForWritingAndNote(name, false);
 }
 
 size_t DosRead(void* buffer, size_t item_size, size_t count, DosFile* file) {
     if (file == nullptr || file->writing || item_size == 0) return 0;
-    if (file->stream != nullptr) return std::fread(buffer, item_size, count, file->stream);
+    if (file->stream != nullptr) {
+        const size_t items = std::fread(buffer, item_size, count, file->stream);
+        if (file->journal != nullptr)
+            file->read_bytes.append(static_cast<const char*>(buffer), items * item_size);
+        return items;
+    }
     const size_t items = std::min(count, (file->size - file->position) / item_size);
     if (items > 0) std::memcpy(buffer, file->bytes + file->position, items * item_size);
     file->position += items * item_size;
@@ -362,7 +452,12 @@ size_t DosWrite(const void* buffer, size_t item_size, size_t count, DosFile* fil
     long& left = CurrentPC().disk_bytes_left;
     size_t allowed = count;
     if (left >= 0) allowed = std::min(count, static_cast<size_t>(left) / item_size);
-    const size_t written = std::fwrite(buffer, item_size, allowed, file->stream);
+    size_t written = allowed;
+    if (file->stream != nullptr) {
+        written = std::fwrite(buffer, item_size, allowed, file->stream);
+    } else if (file->memory != nullptr) {
+        file->memory->append(static_cast<const char*>(buffer), allowed * item_size);
+    }
     if (left >= 0) {
         left -= static_cast<long>(written * item_size);
         if (written < count && left > 0) left = 0;  // the disk fills up within the item
@@ -375,9 +470,21 @@ int DosClose(DosFile* file) {
     if (file == nullptr) return 0;
     int result = 0;
     if (file->writing) {
-        result = FinishWriting(file);
+        if (file->stream != nullptr) {
+            result = FinishWriting(file);
+        } else {
+            result = file->failed ? -1 : file->replayed_close;
+        }
+        if (file->journal != nullptr) {
+            file->journal->Wrote(file->journal_query, file->journal_name.c_str(), !file->replace,
+                                 true, result == 0);
+        }
     } else if (file->stream != nullptr) {
         std::fclose(file->stream);
+        if (file->journal != nullptr) {
+            file->journal->Read(file->journal_query, file->journal_name.c_str(), true,
+                                file->read_bytes);
+        }
     }
     delete file;
     return result;
@@ -385,7 +492,15 @@ int DosClose(DosFile* file) {
 
 bool DosFileExists(const char* name) {
     if (name == nullptr || name[0] == '\0') return false;
-    return Exists(ResolvePath(name));
+    VirtualPC& pc = CurrentPC();
+    if (pc.replay != nullptr) {
+        if (const JournalFileAnswer* answer =
+                pc.replay->Answer(JournalFileAnswer::kExists, name, pc.input_queries))
+            return answer->yes;
+    }
+    const bool exists = Exists(ResolvePath(name));
+    if (pc.journal != nullptr) pc.journal->Exists(pc.input_queries, name, exists);
+    return exists;
 }
 
 void DosSetWriteLimit(long bytes) {

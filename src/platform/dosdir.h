@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // One directory search. Matches are collected when the search starts, sorted by
 // name, so a listing is the same from one run to the next.
@@ -43,6 +44,8 @@ DosFile* DosCreateNew(const char* name);
 // Reads size bytes held in memory as if they were a file (tests and fuzzing);
 // the bytes must outlive the stream.
 DosFile* DosOpenBytes(const void* bytes, size_t size);
+// Writes into *bytes instead of a file (tests); *bytes must outlive the stream.
+DosFile* DosOpenMemoryWrite(std::string* bytes);
 
 // As fread/fwrite: the number of whole items transferred.
 size_t DosRead(void* buffer, size_t item_size, size_t count, DosFile* file);

@@ -20,6 +20,12 @@
 
 struct VirtualPC;
 
+// A scripted front end takes the program as waiting for the user once this
+// many input queries in a row found nothing new: comfortably more than any
+// loop that only drains pending input makes (a purge of both buttons is two
+// queries a pass), so such loops finish first.
+constexpr int kWaitingPolls = 50;
+
 struct FrontEnd {
     virtual ~FrontEnd() = default;
 

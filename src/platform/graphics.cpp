@@ -355,7 +355,7 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
     ResetDrawingState(pc);
     pc.gfx.graph_result = grOk;
     PcForgetTexts(pc);
-    PcMovePointer(pc, pc.mouse.x, pc.mouse.y);
+    PcPlacePointer(pc, pc.mouse.x, pc.mouse.y);
     PcMarkRows(pc, 0, screen.height - 1);
     if (pc.front_end != nullptr) pc.front_end->ModeChanged(pc);
 }
@@ -379,7 +379,7 @@ void closegraph() {
     screen.dirty_bottom = -1;
     ++screen.mode_serial;
     PcForgetTexts(pc);
-    PcMovePointer(pc, pc.mouse.x, pc.mouse.y);
+    PcPlacePointer(pc, pc.mouse.x, pc.mouse.y);
     // Setting the text mode again blanks the text screen.
     con_clrscr();
     if (pc.front_end != nullptr) pc.front_end->ModeChanged(pc);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core_internal.h"
 #include "platform/frontend.h"
+#include "platform/journal.h"
 
 namespace {
 
@@ -67,31 +69,41 @@ static void PointerLimits(const VirtualPC& pc, int* max_x, int* max_y) {
     *max_y = pc.screen.graphics ? pc.screen.height - 1 : 199;
 }
 
-void PcMovePointer(VirtualPC& pc, int x, int y) {
+void PcPlacePointer(VirtualPC& pc, int x, int y) {
     int max_x, max_y;
     PointerLimits(pc, &max_x, &max_y);
     pc.mouse.x = std::clamp(x, 0, max_x);
     pc.mouse.y = std::clamp(y, 0, max_y);
 }
 
+void PcMovePointer(VirtualPC& pc, int x, int y) {
+    const int old_x = pc.mouse.x, old_y = pc.mouse.y;
+    PcPlacePointer(pc, x, y);
+    if (pc.journal != nullptr && (pc.mouse.x != old_x || pc.mouse.y != old_y))
+        pc.journal->Moved(pc.input_queries, pc.mouse.x, pc.mouse.y);
+}
+
 void PcPressButton(VirtualPC& pc, int button) {
     if (button < 0 || button > 1) return;
     pc.mouse.down[button] = true;
     ++pc.mouse.presses[button];
+    if (pc.journal != nullptr) pc.journal->Button(pc.input_queries, button, true);
 }
 
 void PcReleaseButton(VirtualPC& pc, int button) {
     if (button < 0 || button > 1) return;
     pc.mouse.down[button] = false;
+    if (pc.journal != nullptr) pc.journal->Button(pc.input_queries, button, false);
 }
 
 void PcPushKey(VirtualPC& pc, uint8_t code) {
     pc.keys.push_back(code);
+    if (pc.journal != nullptr) pc.journal->Key(pc.input_queries, code);
 }
 
 void PcPushExtendedKey(VirtualPC& pc, uint8_t scan_code) {
-    pc.keys.push_back(0);
-    pc.keys.push_back(scan_code);
+    PcPushKey(pc, 0);
+    PcPushKey(pc, scan_code);
 }
 
 bool PcPointerVisible(const VirtualPC& pc) {
@@ -124,6 +136,9 @@ std::string PcConsoleText(const VirtualPC& pc) {
 }
 
 void PcPoll(VirtualPC& pc, bool found_something) {
+    ++pc.input_queries;
     pc.idle_polls = found_something ? 0 : pc.idle_polls + 1;
     if (pc.front_end != nullptr) pc.front_end->Pump(pc, !found_something);
+    // Whatever the turn fed is written down before the program can act on it.
+    if (pc.journal != nullptr) pc.journal->TurnEnded();
 }

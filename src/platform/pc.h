@@ -18,6 +18,8 @@
 #include "platform/dos.h"
 
 struct FrontEnd;
+class JournalRecorder;
+class JournalPlayer;
 
 constexpr int kScreenMaxWidth = 640;
 constexpr int kScreenMaxHeight = 480;
@@ -101,6 +103,17 @@ struct VirtualPC {
     // page, the mode letter): a front end may hand it keys it would otherwise
     // leave to the host.
     bool reading_keys = false;
+
+    // Input queries made so far: where in the program's run each input arrived.
+    uint64_t input_queries = 0;
+    // When set, every input the front end feeds and every answer of the file
+    // layer is written down, so the session can be played again (journal.h).
+    JournalRecorder* journal = nullptr;
+    // When set, the file layer answers from this journal instead of the disk.
+    JournalPlayer* replay = nullptr;
+    // Lines the platform has to tell the user: shown at the foot of the text
+    // console when the program first waits there for a key (the title page).
+    std::vector<std::string> console_notice;
 
     VirtualPC();
 };

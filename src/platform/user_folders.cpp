@@ -71,6 +71,13 @@ std::string UserStateFolder() {
     return XdgFolder("XDG_STATE_HOME", ".local/state");
 }
 
+std::string CurrentFolder() {
+    char* folder = getcwd(nullptr, 0);
+    std::string result = folder != nullptr ? folder : "";
+    std::free(folder);
+    return result;
+}
+
 bool EnterDrawingsFolder(const std::string& folder, const std::string& samples_folder,
                          std::string* error) {
     std::error_code failure;

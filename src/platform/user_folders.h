@@ -14,6 +14,9 @@ std::string UserDocumentsFolder();
 // ~/.local/state. Empty without a home folder.
 std::string UserStateFolder();
 
+// The current directory, absolute; empty when it cannot be told.
+std::string CurrentFolder();
+
 // Makes folder the current directory. When it does not exist yet it is made
 // (with its parents), and every file of samples_folder (if that exists) is
 // copied into it; a file of the same name is never replaced. False, with the

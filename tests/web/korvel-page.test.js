@@ -12,8 +12,10 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
+const {spawnSync} = require('node:child_process');
 const {
-  useBrowser, Session, headlessScreenshot, assertSamePixels, FIXTURES, LINE_CAD, TEST_TIMEOUT_MS,
+  useBrowser, Session, headlessScreenshot, assertSamePixels, FIXTURES, REPLAY, LINE_CAD,
+  TEST_TIMEOUT_MS,
 } = require('./page-session');
 
 const env = useBrowser(test);
@@ -55,6 +57,93 @@ test('a line drawn with the mouse is saved, downloaded byte for byte, and kept w
         await context.close();
       }
     });
+
+test('a drawing on the screen outlives the page\'s process: the next visit keeps it as a recovery drawing',
+    {timeout: TEST_TIMEOUT_MS}, async () => {
+      const context = await browser().newContext({acceptDownloads: true});
+      try {
+        const session = await Session.open(context);
+        await session.startDrawing();
+        await session.choose('Create');
+        await session.choose('Line');
+        await session.click('left', 100, 50);
+        await session.click('left', 200, 150);
+        await session.click('right');
+        await session.page.evaluate(() => window.korvel.journalStored());
+        // The renderer's process dies outright: no leave handler runs.
+        const cdp = await context.newCDPSession(session.page);
+        const crashed = session.page.waitForEvent('crash');
+        cdp.send('Page.crash').catch(() => {});
+        await crashed;
+        await session.page.close();
+
+        const next = await Session.open(context);
+        assert.deepEqual(await next.storedFiles(), ['KORVEL-RECOVERY-1.CAD']);
+        assert.deepEqual(await next.download('KORVEL-RECOVERY-1.CAD'), LINE_CAD);
+        assert.equal(await next.page.textContent('#note'),
+            'The last session ended without saving; its drawing is in KORVEL-RECOVERY-1.CAD');
+
+        // Played once: leaving the title page and coming back finds nothing more.
+        await next.load();
+        assert.deepEqual(await next.storedFiles(), ['KORVEL-RECOVERY-1.CAD']);
+        assert.equal(await next.page.textContent('#note'), '');
+        assert.deepEqual(next.errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+// Journals of dead pages that are not played: kept as files, named in the note line.
+const VERSION = spawnSync(REPLAY, ['--version'], {encoding: 'utf8'}).stdout.trim().split(' ').pop();
+for (const {what, journal, playing, reason} of [
+  {
+    what: 'written by another version',
+    journal: 'KORVEL journal 1\nprogram 0.1\nvideo vga\n@5 key Enter\n',
+    playing: false,
+    reason: 'it was written by KORVEL 0.1',
+  },
+  {
+    // One the page was playing when it died: playing it again would kill the
+    // next visit too, so it is kept though it could be played.
+    what: 'whose playing the page did not outlive',
+    journal: `KORVEL journal 1\nprogram ${VERSION}\nvideo vga\nmouse yes\ndrawings /drawings\n`,
+    playing: true,
+    reason: 'the page stopped while playing it',
+  },
+]) {
+  test(`a journal ${what} is kept in the store and named, never dropped`,
+      {timeout: TEST_TIMEOUT_MS}, async () => {
+        const context = await browser().newContext({acceptDownloads: true});
+        try {
+          const session = await Session.open(context);
+          await session.page.evaluate(({text, playing}) => new Promise((resolve, reject) => {
+            if (playing) localStorage.setItem('korvel-journal-playing', 'old');
+            const opening = indexedDB.open('korvel-journal', 1);
+            opening.onsuccess = () => {
+              const transaction = opening.result.transaction('chunks', 'readwrite');
+              transaction.objectStore('chunks').add({session: 'old', text});
+              transaction.oncomplete = resolve;
+              transaction.onerror = () => reject(transaction.error);
+            };
+            opening.onerror = () => reject(opening.error);
+          }), {text: journal, playing});
+          await session.load();
+          assert.deepEqual(await session.storedFiles(), ['kept-session-old.journal']);
+          assert.equal(await session.page.textContent('#note'),
+              `The last session ended without saving, and its journal could not be replayed (${reason}); ` +
+              'it is kept as kept-session-old.journal');
+          assert.equal((await session.download('kept-session-old.journal')).toString(), journal);
+          // Its chunks go once the file is in the database, not before.
+          await session.page.evaluate(() => window.korvel.journalStored());
+          await session.load();
+          assert.equal(await session.page.textContent('#note'), '', 'kept, it is not played again');
+          assert.deepEqual(await session.storedFiles(), ['kept-session-old.journal']);
+          assert.deepEqual(session.errors, []);
+        } finally {
+          await context.close();
+        }
+      });
+}
 
 test('a drawing opened from the computer is loaded through the File menu and shown',
     {timeout: TEST_TIMEOUT_MS}, async () => {

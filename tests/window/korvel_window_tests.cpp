@@ -17,7 +17,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/frontend.h"
+#include "platform/headless/headless.h"
+#include "platform/heap.h"
+#include "platform/pc.h"
+#include "platform/sdl/screen_image.h"
 #include "platform/sharp_scale.h"
+#include "shell/shell.h"
 #include "support/png_image.h"
 #include "support/replay_runner.h"
 #include "x_session.h"
@@ -83,11 +89,12 @@ class KorvelWindowTest : public ::testing::Test {
 
     // Starts korvel and waits for its window, and gives it the keyboard focus.
     void StartKorvel() {
-        ASSERT_TRUE(StartProcess(
-            {KorvelBinary().string()},
-            {"DISPLAY=" + x_.DisplayName(), "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"},
-            dir_.string(), (dir_ / "stdout.txt").string(), (dir_ / "stderr.txt").string(),
-            &korvel_));
+        ASSERT_TRUE(
+            StartProcess({KorvelBinary().string()},
+                         {"DISPLAY=" + x_.DisplayName(), "SDL_AUDIODRIVER=dummy",
+                          "SDL_VIDEODRIVER=x11", "XDG_STATE_HOME=" + (dir_ / "state").string()},
+                         dir_.string(), (dir_ / "stdout.txt").string(),
+                         (dir_ / "stderr.txt").string(), &korvel_));
         // While SDL sets up, a window of that name may come and go before the
         // one that stays; keys go to the window with the focus, and with no
         // window manager the test gives it.
@@ -251,6 +258,28 @@ std::vector<uint32_t> ExpectedPicture(const RgbImage& screen, int out_w, int out
     return picture;
 }
 
+// Where the window's 1000x740 picture differs from `want` (984x738 at (8, 1)),
+// as the smallest rectangle holding every difference; right < 0 when none.
+struct Difference {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+constexpr int kLeft1000 = 8, kTop740 = 1, kWidth984 = 984, kHeight738 = 738;
+
+Difference PictureDifference(const WindowPixels& p, const std::vector<uint32_t>& want) {
+    Difference d{kWidth984, kHeight738, -1, -1};
+    for (int y = 0; y < kHeight738; ++y) {
+        for (int x = 0; x < kWidth984; ++x) {
+            if (p.At(kLeft1000 + x, kTop740 + y) == want[static_cast<size_t>(y) * kWidth984 + x])
+                continue;
+            d.left = std::min(d.left, x);
+            d.right = std::max(d.right, x);
+            d.top = std::min(d.top, y);
+            d.bottom = std::max(d.bottom, y);
+        }
+    }
+    return d;
+}
+
 struct ModeCase {
     const char* name;
     const char* keys;    // from the title page, as xdotool names them
@@ -287,27 +316,16 @@ TEST_P(KorvelWindowScaleTest, A1000x740WindowShowsEveryModeSharplyAtTheLargest4B
     if (*mode.keys != '\0') Keys(mode.keys);
     Settle();
 
-    constexpr int kLeft = 8, kTop = 1, kWidth = 984, kHeight = 738;
-    const std::vector<uint32_t> want = ExpectedPicture(screen, kWidth, kHeight);
-    int left = kWidth, top = kHeight, right = -1, bottom = -1;
+    const std::vector<uint32_t> want = ExpectedPicture(screen, kWidth984, kHeight738);
+    Difference d;
     const bool shown = WaitForPicture([&](const WindowPixels& p) {
         if (p.width != 1000 || p.height != 740) return false;
-        left = kWidth, top = kHeight, right = -1, bottom = -1;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if (p.At(kLeft + x, kTop + y) == want[static_cast<size_t>(y) * kWidth + x])
-                    continue;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
+        d = PictureDifference(p, want);
         // The arrow is 11x17 screen pixels at most, 1.54 window pixels each.
-        return right < 0 || (right - left < 24 && bottom - top < 32);
+        return d.right < 0 || (d.right - d.left < 24 && d.bottom - d.top < 32);
     });
-    EXPECT_TRUE(shown) << mode.name << ": differences from (" << left << ", " << top << ") to ("
-                       << right << ", " << bottom << ")";
+    EXPECT_TRUE(shown) << mode.name << ": differences from (" << d.left << ", " << d.top << ") to ("
+                       << d.right << ", " << d.bottom << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -392,6 +410,212 @@ INSTANTIATE_TEST_SUITE_P(Stops, KorvelStopTest,
                                            StopBy::kInterruptSignal),
                          [](const auto& info) { return std::string(StopName(info.param)); });
 
+enum class KillDuring { kRest, kAnimate, kPaintStroke };
+
+const char* KillName(KillDuring during) {
+    switch (during) {
+        case KillDuring::kRest:
+            return "AtRest";
+        case KillDuring::kAnimate:
+            return "DuringAnimate";
+        default:
+            return "DuringAPaintStroke";
+    }
+}
+
+void PrintTo(KillDuring during, std::ostream* out) {
+    *out << KillName(during);
+}
+
+// A line and a circle, the circle moved, then saved: what a recovered drawing
+// must hold byte for byte.
+constexpr const char* kLineCircleMoveSaved = R"(key Enter
+key v
+key Enter
+choose Go For It Dude
+choose Create
+choose Line
+click 100 100
+click 300 200
+click right
+choose Circle
+choose │  5 │72         │
+click 400 300
+move 480 301
+click
+click 400 300
+click right
+choose Done
+choose Objects
+choose Move
+click 400 300
+click 420 260
+click right
+choose Done
+choose File
+choose Save
+type keep
+key Enter
+)";
+
+constexpr const char* kRecovered =
+    "The last session ended without saving; its drawing is in KORVEL-RECOVERY-1.CAD";
+
+// The title page as the window shows it with the platform's notice below it:
+// the program's own text console at the title page, the notice added, in the
+// window's colours.
+RgbImage TitlePageWithNotice(const std::string& notice) {
+    HeadlessFrontEnd front_end;
+    front_end.SetConsoleStream(nullptr);
+    VirtualPC pc;
+    pc.front_end = &front_end;
+    pc.console_notice = {notice};
+    VirtualPC* previous = InstallPC(&pc);
+    try {
+        KorvelMain();
+    } catch (const PlatformStop&) {
+        // the title page waits for Enter, which never comes
+    }
+    InstallPC(previous);
+    ResetProgram();
+    HeapReleaseAll();
+    RgbImage image;
+    image.width = kConsoleImageW;
+    image.height = kConsoleImageH;
+    std::vector<uint32_t> row(static_cast<size_t>(image.width));
+    for (int y = 0; y < image.height; ++y) {
+        RenderConsoleRow(pc.console, y, kLightGrey, kBlack, row.data());
+        for (uint32_t pixel : row) {
+            image.rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+            image.rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+            image.rgb.push_back(static_cast<uint8_t>(pixel));
+        }
+    }
+    return image;
+}
+
+std::vector<fs::path> JournalsIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) found.push_back(entry.path());
+    return found;
+}
+
+class KorvelKillTest : public KorvelWindowTest, public ::testing::WithParamInterface<KillDuring> {
+  protected:
+    // Line, circle, move, as the script above does with the mouse.
+    void DrawLineAndCircleAndMoveIt() {
+        Click(43, 7);   // Create
+        Click(26, 25);  // Line
+        Click(100, 100);
+        Click(300, 200);
+        Click(300, 200, 3);
+        Click(34, 41);   // Circle
+        Click(82, 145);  // 5 degrees a step, 72 points
+        Click(400, 300);
+        MoveTo(480, 301);  // the size follows the pointer below the centre
+        Click(480, 301);
+        Click(400, 300);
+        Click(400, 300, 3);
+        Click(26, 89);   // Done
+        Click(203, 7);   // Objects
+        Click(186, 33);  // Move
+        Click(400, 300);
+        Click(420, 260);
+        Click(420, 260, 3);
+        ASSERT_TRUE(WaitForPicture([](const WindowPixels& p) {
+            // The circle round (420, 260), radius 80, and the line.
+            return AnyInSquare(p, 500, 260, 1, kWhite) && AnyInSquare(p, 200, 150, 1, kWhite) &&
+                   !AnyInSquare(p, 480, 300, 0, kWhite);
+        })) << "the moved circle and the line did not show";
+    }
+};
+
+TEST_P(KorvelKillTest, AKilledSessionsDrawingIsSavedAtTheNextStart) {
+    ReplayRunner replay;
+    const ReplayResult saved = replay.Run(kLineCircleMoveSaved);
+    const std::string want = ReadFile(saved.directory + "/KEEP.CAD");
+    ASSERT_FALSE(want.empty()) << saved.err;
+
+    StartKorvel();
+    if (HasFatalFailure()) return;
+    ReachTheMenuBar();
+    if (HasFatalFailure()) return;
+    DrawLineAndCircleAndMoveIt();
+    if (HasFatalFailure()) return;
+    Settle();
+    switch (GetParam()) {
+        case KillDuring::kRest:
+            break;
+        case KillDuring::kAnimate:
+            Click(198, 65);  // Animate: the circle goes back and forth
+            ASSERT_TRUE(WaitForPicture([](const WindowPixels& p) {
+                return AnyInSquare(p, 480, 300, 1, kWhite);
+            })) << "the animation did not show the circle where it was";
+            break;
+        case KillDuring::kPaintStroke:
+            Click(186, 113);  // Done
+            Click(43, 7);     // Create
+            ASSERT_TRUE(
+                WaitForPicture([](const WindowPixels& p) { return p.At(60, 60) == kLightGrey; }));
+            Click(30, 65);  // Paint: the thinner's pop-up is wider than the menu
+            ASSERT_TRUE(
+                WaitForPicture([](const WindowPixels& p) { return p.At(120, 34) == kLightGrey; }));
+            // No thinning. The pointer opened the pop-up over another row:
+            // leaving that row discards a press that comes with the move.
+            MoveTo(62, 41);
+            Click(62, 41);
+            ASSERT_TRUE(
+                WaitForPicture([](const WindowPixels& p) { return p.At(120, 34) == kBlack; }));
+            Click(150, 380);  // the brush goes on
+            MoveTo(200, 400);
+            MoveTo(250, 380);
+            ASSERT_TRUE(WaitForPicture([](const WindowPixels& p) {
+                return AnyInSquare(p, 200, 400, 0, kWhite);
+            })) << "the stroke did not show";
+            break;
+    }
+    kill(korvel_.pid, SIGKILL);
+    ASSERT_TRUE(WaitForExit(&korvel_, kStepTimeoutMs));
+    const fs::path journals = dir_ / "state" / "korvel";
+    ASSERT_EQ(JournalsIn(journals).size(), 1u) << "the killed session left no journal";
+
+    // The next start saves the drawing before the window opens, and says so on
+    // the title page.
+    StartKorvel();
+    if (HasFatalFailure()) return;
+    const fs::path recovered = dir_ / "KORVEL-RECOVERY-1.CAD";
+    ASSERT_TRUE(fs::exists(recovered)) << Stdout() << Stderr();
+    EXPECT_EQ(ReadFile(recovered.string()), want) << "the recovery file is not the saved drawing";
+    EXPECT_NE(Stdout().find(std::string(kRecovered) + "\n"), std::string::npos) << Stdout();
+
+    const std::string id = std::to_string(window_);
+    XDoTool(x_, "windowmove --sync " + id + " 0 0");
+    XDoTool(x_, "windowsize --sync " + id + " 1000 740");
+    const std::vector<uint32_t> title =
+        ExpectedPicture(TitlePageWithNotice(kRecovered), kWidth984, kHeight738);
+    Difference d;
+    EXPECT_TRUE(WaitForPicture([&](const WindowPixels& p) {
+        if (p.width != 1000 || p.height != 740) return false;
+        d = PictureDifference(p, title);
+        return d.right < 0;
+    })) << "the title page does not show the notice: differences from ("
+        << d.left << ", " << d.top << ") to (" << d.right << ", " << d.bottom << ")";
+
+    // The dead session's journal is gone; the new one's goes when it ends well.
+    const std::vector<fs::path> running = JournalsIn(journals);
+    ASSERT_EQ(running.size(), 1u);
+    kill(korvel_.pid, SIGTERM);
+    ASSERT_TRUE(WaitForExit(&korvel_, kStepTimeoutMs));
+    EXPECT_EQ(korvel_.exit_code, 0) << Stderr();
+    EXPECT_TRUE(JournalsIn(journals).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, KorvelKillTest,
+                         ::testing::Values(KillDuring::kRest, KillDuring::kAnimate,
+                                           KillDuring::kPaintStroke),
+                         [](const auto& info) { return std::string(KillName(info.param)); });
+
 TEST(KorvelWithoutDisplay, EndsWithAOneLineErrorAndStatusOne) {
     if (!fs::exists(KorvelBinary())) GTEST_SKIP() << "korvel was not built (KORVEL_SDL=OFF)";
     // No display at all: SDL left to choose (it would fall back to a driver
@@ -402,7 +626,8 @@ TEST(KorvelWithoutDisplay, EndsWithAOneLineErrorAndStatusOne) {
         char dir_template[] = "/tmp/korvel-nodisplay-XXXXXX";
         ASSERT_NE(mkdtemp(dir_template), nullptr);
         const fs::path dir = dir_template;
-        std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"};
+        std::vector<std::string> env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy",
+                                        "XDG_STATE_HOME=" + (dir / "state").string()};
         env.insert(env.end(), video_driver.begin(), video_driver.end());
         ChildProcess korvel;
         ASSERT_TRUE(StartProcess({KorvelBinary().string()}, env, dir.string(),

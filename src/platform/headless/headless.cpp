@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/headless/headless.h"
 
+#include "platform/journal.h"
 #include "platform/pc.h"
 #include "platform/screenshot.h"
 
@@ -38,7 +39,23 @@ void HeadlessFrontEnd::Trace(const std::string& line) {
     if (keep_trace_) trace_lines_.push_back(line);
 }
 
+void HeadlessFrontEnd::PlayJournal(JournalPlayer* player, const std::string& name) {
+    player_ = player;
+    journal_name_ = name;
+}
+
 void HeadlessFrontEnd::Pump(VirtualPC& pc, bool idle) {
+    if (player_ != nullptr) {
+        player_->FeedDue(pc);
+        if (!player_->Done() || !idle || pc.idle_polls < kWaitingPolls) return;
+        // The session has been played up to where the program waits again:
+        // from here on the script acts, on the files as they are now.
+        player_ = nullptr;
+        pc.replay = nullptr;
+        if (actions_.empty())
+            throw PlatformStop(
+                2, journal_name_ + ": the journal ended while the program waits for input");
+    }
     if (!idle || pc.idle_polls < kWaitingPolls) return;
     if (actions_.empty())
         throw PlatformStop(2,

@@ -16,9 +16,7 @@
 #include "platform/frontend.h"
 #include "platform/headless/script.h"
 
-// Comfortably more than any loop that only drains pending input makes (a purge
-// of both buttons is two queries a pass), so such loops finish first.
-constexpr int kWaitingPolls = 50;
+class JournalPlayer;
 
 class HeadlessFrontEnd : public FrontEnd {
   public:
@@ -26,6 +24,12 @@ class HeadlessFrontEnd : public FrontEnd {
 
     // Actions are taken in order, after those already queued.
     void Queue(const Script& script);
+    // A journal's turns come first, each at its input query; the script's
+    // actions follow once the last turn has been fed and the program waits.
+    // The PC's file layer answers from the player meanwhile (pc.replay).
+    void PlayJournal(JournalPlayer* player, const std::string& name);
+    // The journal's turns are still being played.
+    bool PlayingJournal() const { return player_ != nullptr; }
     size_t PendingActions() const { return actions_.size(); }
     // Line of the first action not yet taken, 0 when none is left.
     int NextActionLine() const { return actions_.empty() ? 0 : actions_.front().line; }
@@ -64,6 +68,8 @@ class HeadlessFrontEnd : public FrontEnd {
 
     std::deque<ScriptAction> actions_;
     std::string script_name_ = "script";
+    JournalPlayer* player_ = nullptr;
+    std::string journal_name_;
     bool moved_for_click_ = false;  // the current click's pointer move is done
 
     uint64_t now_ms_ = 0;

@@ -1,43 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/headless/script.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <sstream>
 
+#include "platform/key_names.h"
 #include "platform/pc.h"
-#include "platform/scan_codes.h"
 
 namespace {
-
-struct KeyName {
-    const char* name;
-    uint8_t code;       // the character, or 0 for an extended key
-    uint8_t scan_code;  // extended keys only
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"Enter", 13, 0},        {"Esc", 27, 0},           {"Backspace", 8, 0},
-    {"Tab", 9, 0},           {"Up", 0, kScanUp},       {"Down", 0, kScanDown},
-    {"Left", 0, kScanLeft},  {"Right", 0, kScanRight}, {"Home", 0, kScanHome},
-    {"End", 0, kScanEnd},    {"PgUp", 0, kScanPgUp},   {"PgDn", 0, kScanPgDn},
-    {"Ins", 0, kScanInsert}, {"Del", 0, kScanDelete},  {"Plus", '+', 0},
-    {"Minus", '-', 0},       {"F1", 0, kScanF1},       {"F2", 0, kScanF1 + 1},
-    {"F3", 0, kScanF1 + 2},  {"F4", 0, kScanF1 + 3},   {"F5", 0, kScanF1 + 4},
-    {"F6", 0, kScanF1 + 5},  {"F7", 0, kScanF1 + 6},   {"F8", 0, kScanF1 + 7},
-    {"F9", 0, kScanF1 + 8},  {"F10", 0, kScanF1 + 9},  {"F11", 0, kScanF11},
-    {"F12", 0, kScanF12},
-};
-
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream stream(text);
@@ -129,14 +100,8 @@ class LineParser {
             static_cast<unsigned char>(cp437[0]) >= ' ') {
             action.keys = {static_cast<uint8_t>(cp437[0])};
         } else {
-            const KeyName* found = nullptr;
-            for (const KeyName& key : kKeyNames)
-                if (SameNameIgnoringCase(rest_, key.name)) found = &key;
-            if (found == nullptr) return Fail(reason, "unknown key \"" + rest_ + "\"");
-            if (found->code != 0)
-                action.keys = {found->code};
-            else
-                action.keys = {0, found->scan_code};
+            if (!DosKeyForName(rest_, &action.keys))
+                return Fail(reason, "unknown key \"" + rest_ + "\"");
         }
         actions->push_back(action);
         return true;

@@ -3,12 +3,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "files/file.h"
 #include "platform/command_line.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
+#include "platform/journal_store.h"
 #include "platform/pc.h"
 #include "platform/sdl/window_frontend.h"
 #include "platform/user_folders.h"
@@ -88,16 +91,50 @@ void ReportStop(const WindowFrontEnd& window) {
     std::fflush(stdout);
 }
 
-int RunProgram(WindowFrontEnd& window) {
+// ended_well: the session ended as the user meant it to, so its journal
+// has done its work.
+int RunProgram(WindowFrontEnd& window, bool* ended_well) {
+    *ended_well = false;
     try {
-        return KorvelMain();
+        const int code = KorvelMain();
+        *ended_well = true;
+        return code;
     } catch (const ProgramExitRequest& request) {
         if (window.close_reason() != CloseReason::kNone) ReportStop(window);
+        // Stopped by a signal and not saved: the journal keeps the drawing
+        // for the next start. Closing the window again after a failed save is
+        // the user's choice to leave without it.
+        *ended_well = !(window.recovery_failed() && window.close_reason() == CloseReason::kSignal);
         return request.code;
     } catch (const PlatformStop& stop) {
         std::fprintf(stderr, "korvel: %s\n", stop.what());
         return stop.code;
     }
+}
+
+// The program as the journal's replay needs it.
+ProgramEntry KorvelProgram() {
+    ProgramEntry program;
+    program.main = KorvelMain;
+    program.reset = ResetProgram;
+    program.write_recovery = [](std::string* name) {
+        char buffer[260] = "";
+        const bool saved = WriteRecoveryDrawing(buffer, sizeof buffer);
+        *name = buffer;
+        return saved;
+    };
+    return program;
+}
+
+// A session that ended without saving left its journal: its drawing is saved
+// before this one starts, and the user is told on the title page.
+std::vector<std::string> RecoverLostSessions(const std::string& journals) {
+    if (journals.empty()) return {};
+    const std::vector<std::string> lines =
+        RecoverOrphanJournals(journals, KORVEL_VERSION, KorvelProgram());
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return lines;
 }
 
 }  // namespace
@@ -116,6 +153,8 @@ int main(int argc, char** argv) {
         return command_line.UsageError("--drawings and --documents name two folders");
     }
     if (!EnterDrawings(drawings, documents)) return 1;
+    const std::string journals = JournalFolder();
+    std::vector<std::string> notices = RecoverLostSessions(journals);
 
     WindowFrontEnd window;
     std::string error;
@@ -128,11 +167,25 @@ int main(int argc, char** argv) {
     pc.video_id = kVgaOnColourDisplay;
     pc.mouse.driver_present = true;
     InstallPC(&pc);
+    pc.console_notice = std::move(notices);
     window.SetRecoveryWriter(WriteRecoveryDrawing);
     std::signal(SIGINT, StopOnSignal);
     std::signal(SIGTERM, StopOnSignal);
 
-    const int code = RunProgram(window);
+    const JournalStart start{KORVEL_VERSION, pc.video_id, pc.mouse.driver_present, CurrentFolder()};
+    std::unique_ptr<JournalFile> journal = JournalFile::Create(journals, start, &error);
+    if (journal != nullptr) {
+        pc.journal = &journal->recorder();
+    } else {
+        std::fprintf(stderr,
+                     "korvel: no journal can be kept (%s); a crash would lose the drawing\n",
+                     error.c_str());
+    }
+
+    bool ended_well = false;
+    const int code = RunProgram(window, &ended_well);
+    pc.journal = nullptr;
+    if (journal != nullptr && ended_well) journal->Remove();
     // A run that never reached graphics left its exit line on the window's
     // console only; repeat it where the user can still read it.
     if (window.close_reason() == CloseReason::kNone && !window.graphics_left()) {

@@ -397,7 +397,7 @@ void WindowFrontEnd::ToggleFullScreen() {
     full_redraw_ = true;
 }
 
-void WindowFrontEnd::HandleCloseRequest(VirtualPC&) {
+void WindowFrontEnd::HandleCloseRequest(VirtualPC& pc) {
     const bool by_signal = g_stop_signal != 0;
     if (!close_requested_ && !by_signal) return;
     if (closing_) return;  // the recovery writer itself polled
@@ -413,7 +413,12 @@ void WindowFrontEnd::HandleCloseRequest(VirtualPC&) {
     bool saved = true;
     if (recovery_writer_ != nullptr) {
         closing_ = true;
+        // Not the session's doing: should the window stay open, a replay of
+        // its journal must not look for this file.
+        JournalRecorder* journal = pc.journal;
+        pc.journal = nullptr;
         saved = recovery_writer_(name, sizeof name);
+        pc.journal = journal;
         closing_ = false;
     }
     if (saved) {

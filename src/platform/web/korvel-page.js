@@ -17,6 +17,17 @@
   // Set once the sample drawings were put into the store: a visitor who
   // removes them keeps them removed.
   const SAMPLES_GIVEN_KEY = 'korvel-samples-given';
+  // The journal of the session (docs/journal.md): every input the program is
+  // given and every answer of its files, in chunks in a database of its own,
+  // so that a page whose process was killed loses no drawing. Sessions that
+  // ended well are named here, as their chunks may outlive the page.
+  const JOURNAL_DATABASE = 'korvel-journal';
+  const JOURNAL_CHUNKS = 'chunks';
+  const JOURNALS_ENDED_KEY = 'korvel-journals-ended';
+  // The session whose journal is being played: should the page die meanwhile,
+  // playing it again would kill the next visit too, so that one keeps it instead.
+  const JOURNAL_PLAYING_KEY = 'korvel-journal-playing';
+  const JOURNAL_LAZY_MS = 1000;
   const SAMPLES_DIR = 'samples/';
   const EVENT_MOVE = 1;
   const EVENT_BUTTON_DOWN = 2;
@@ -88,12 +99,24 @@
     storeKept: true,        // false: the browser keeps no drawings between visits
     syncing: false,
     syncAgain: false,
+    syncedWaiters: [],      // to call once the store has reached the database
     syncTimer: null,
     leaveHandled: false,
     audio: null,
     tone: null,
     audioRestTimer: null,
     userActed: false,
+    notice: '',             // what the start has to tell, kept in the note line
+    journal: {
+      database: null,
+      session: null,
+      pending: '',          // text not yet handed to the database
+      timer: null,
+      writing: 0,           // database work not yet complete
+      storedWaiters: [],
+      old: [],              // journals of pages that died: {session, text, keys, failed}
+      taken: null,
+    },
   };
 
   function note(text) {
@@ -122,7 +145,7 @@
   const page = {
     connect(handler) {
       state.request = handler;
-      note('');
+      note(state.notice);
       tellViewSize();
       screenBox.focus({preventScroll: true});
     },
@@ -227,6 +250,76 @@
 
     status(color, text) {
       state.status = {color, text};
+    },
+
+    // The program's journal: a key or a button's release is stored at once,
+    // pointer steps within a second.
+    journal(text, urgent) {
+      const journal = state.journal;
+      if (!journal.database) return;
+      journal.pending += text;
+      if (urgent) {
+        storeJournal();
+      } else if (journal.timer === null) {
+        journal.timer = setTimeout(storeJournal, JOURNAL_LAZY_MS);
+      }
+    },
+
+    // The session is over: ended well, its journal goes.
+    journalEnd(endedWell) {
+      if (endedWell) forgetJournal();
+    },
+
+    takeOldJournal() {
+      const journal = state.journal;
+      journal.taken = journal.old.shift() || null;
+      if (!journal.taken) return null;
+      if (!journal.taken.failed) setJournalPlaying(journal.taken.session);
+      return journal.taken.text;
+    },
+
+    // Whether the journal taken last was being played when a page died.
+    oldJournalFailed() {
+      return Boolean(state.journal.taken && state.journal.taken.failed);
+    },
+
+    // Done with the journal taken last: it goes, or is kept in the store as a
+    // file when it could not be played. The name it is kept under.
+    oldJournalDone(keep) {
+      const taken = state.journal.taken;
+      state.journal.taken = null;
+      setJournalPlaying(null);
+      if (!taken) return '';
+      if (!keep) {
+        // Its drawing is in the store already (the program waited for it):
+        // the journal is never played again, even if the page dies before
+        // its chunks are deleted.
+        nameJournalEnded(taken.session);
+        deleteJournal(taken.session, taken.keys);
+        return '';
+      }
+      const name = `kept-session-${taken.session}.journal`;
+      try {
+        Module.FS.writeFile(storePath(name), taken.text);
+      } catch (error) {
+        return '';  // the journal stays, for the next visit to try again
+      }
+      // The chunks go only once the file is in the database.
+      ++state.journal.writing;
+      syncStore((stored) => {
+        if (stored) {
+          nameJournalEnded(taken.session);
+          deleteJournal(taken.session, taken.keys);
+        }
+        --state.journal.writing;
+        journalMaybeStored();
+      });
+      return name;
+    },
+
+    notice(text) {
+      state.notice = text;
+      note(text);
     },
 
     ended(code) {
@@ -793,6 +886,7 @@
       }
       restorePendingRecovery();
       await giveSamplesOnFirstVisit();
+      await openJournal();
       watchStore();
       showStoredFiles();
       openInput.disabled = false;
@@ -847,16 +941,24 @@
     }, 0);
   }
 
-  function syncStore() {
-    if (!state.storeKept) return;
+  // then(stored): called once the store as it is now has reached the
+  // database, or could not.
+  function syncStore(then) {
+    if (then) state.syncedWaiters.push(then);
+    if (!state.storeKept) {
+      for (const waiter of state.syncedWaiters.splice(0)) waiter(false);
+      return;
+    }
     if (state.syncing) {
       state.syncAgain = true;
       return;
     }
     state.syncing = true;
+    const waiters = state.syncedWaiters.splice(0);
     Module.FS.syncfs(false, (error) => {
       state.syncing = false;
       if (error) console.warn('KORVEL: the drawing store could not be written:', error);
+      for (const waiter of waiters) waiter(!error);
       if (state.syncAgain) {
         state.syncAgain = false;
         syncStore();
@@ -901,6 +1003,193 @@
     if (storedNameLike(pending.name)) return;  // the database has it
     Module.FS.writeFile(storePath(pending.name), fromBase64(pending.data));
     syncStore();
+  }
+
+  // --- The journal ------------------------------------------------------------------
+
+  function journalRequest(request) {
+    return new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  function endedJournals() {
+    try {
+      const ended = JSON.parse(localStorage.getItem(JOURNALS_ENDED_KEY) || '[]');
+      return Array.isArray(ended) ? ended : [];
+    } catch (error) {
+      return [];
+    }
+  }
+
+  function setJournalPlaying(session) {
+    try {
+      if (session === null) {
+        localStorage.removeItem(JOURNAL_PLAYING_KEY);
+      } else {
+        localStorage.setItem(JOURNAL_PLAYING_KEY, session);
+      }
+    } catch (error) {
+      // nothing remembers it: a page that dies while playing it dies again
+      // at the next visit, as it would without this
+    }
+  }
+
+  function journalPlaying() {
+    try {
+      return localStorage.getItem(JOURNAL_PLAYING_KEY);
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function setEndedJournals(sessions) {
+    try {
+      if (sessions.length === 0) {
+        localStorage.removeItem(JOURNALS_ENDED_KEY);
+      } else {
+        localStorage.setItem(JOURNALS_ENDED_KEY, JSON.stringify(sessions));
+      }
+    } catch (error) {
+      // nothing remembers it: the session is played again at the next visit,
+      // and ends as it did
+    }
+  }
+
+  // Opens the journal's database, takes the journals of pages that died
+  // (the store's lock makes this page the only one), and starts this one's.
+  async function openJournal() {
+    const journal = state.journal;
+    if (!window.indexedDB) return;
+    try {
+      const opening = indexedDB.open(JOURNAL_DATABASE, 1);
+      opening.onupgradeneeded = () =>
+        opening.result.createObjectStore(JOURNAL_CHUNKS, {autoIncrement: true});
+      const database = await journalRequest(opening);
+      const store = database.transaction(JOURNAL_CHUNKS).objectStore(JOURNAL_CHUNKS);
+      const [keys, chunks] = await Promise.all(
+          [journalRequest(store.getAllKeys()), journalRequest(store.getAll())]);
+      const ended = endedJournals();
+      const playing = journalPlaying();
+      const sessions = new Map();
+      keys.forEach((key, i) => {
+        const chunk = chunks[i];
+        if (!sessions.has(chunk.session)) {
+          sessions.set(chunk.session,
+              {session: chunk.session, text: '', keys: [], failed: chunk.session === playing});
+        }
+        const session = sessions.get(chunk.session);
+        session.text += chunk.text;
+        session.keys.push(key);
+      });
+      journal.database = database;
+      setEndedJournals(ended.filter((session) => sessions.has(session)));
+      for (const session of sessions.values()) {
+        if (ended.includes(session.session)) {
+          deleteJournal(session.session, session.keys);
+        } else {
+          journal.old.push(session);
+        }
+      }
+      journal.session = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2, 8);
+    } catch (error) {
+      journal.database = null;
+      console.warn('KORVEL: no journal can be kept in this browser:', error);
+    }
+  }
+
+  function storeJournal() {
+    const journal = state.journal;
+    if (journal.timer !== null) {
+      clearTimeout(journal.timer);
+      journal.timer = null;
+    }
+    if (!journal.database || journal.pending === '') return;
+    const chunk = {session: journal.session, text: journal.pending};
+    journal.pending = '';
+    const transaction = journal.database.transaction(JOURNAL_CHUNKS, 'readwrite');
+    transaction.objectStore(JOURNAL_CHUNKS).add(chunk);
+    transaction.onabort = () =>
+      console.warn('KORVEL: the journal could not be stored:', transaction.error);
+    journalWork(transaction);
+  }
+
+  // Counts the transaction as the journal's work in hand until it is over,
+  // however it ends.
+  function journalWork(transaction) {
+    const journal = state.journal;
+    ++journal.writing;
+    let over = false;
+    const end = () => {
+      if (over) return;
+      over = true;
+      --journal.writing;
+      journalMaybeStored();
+    };
+    transaction.addEventListener('complete', end);
+    transaction.addEventListener('abort', end);
+  }
+
+  function journalMaybeStored() {
+    const journal = state.journal;
+    if (journal.pending !== '' || journal.writing > 0) return;
+    for (const resolve of journal.storedWaiters.splice(0)) resolve();
+  }
+
+  // Deletes a session's chunks (all of them when keys is null); once that is
+  // done the session need not be named as ended any more.
+  function deleteJournal(session, keys) {
+    const database = state.journal.database;
+    if (!database) return;
+    const transaction = database.transaction(JOURNAL_CHUNKS, 'readwrite');
+    const store = transaction.objectStore(JOURNAL_CHUNKS);
+    if (keys) {
+      for (const key of keys) store.delete(key);
+    } else {
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        if (cursor.value.session === session) cursor.delete();
+        cursor.continue();
+      };
+    }
+    transaction.oncomplete = () =>
+      setEndedJournals(endedJournals().filter((ended) => ended !== session));
+    journalWork(transaction);
+  }
+
+  // This session's journal has done its work: the program ended by itself.
+  // It is named as ended at once, as the page may be gone before its chunks are.
+  function forgetJournal() {
+    const journal = state.journal;
+    if (!journal.database || !journal.session) return;
+    if (journal.timer !== null) clearTimeout(journal.timer);
+    journal.timer = null;
+    journal.pending = '';
+    nameJournalEnded();
+    deleteJournal(journal.session, null);
+  }
+
+  // The page is left with its drawing kept: the session is named as ended, so
+  // the next visit does not play it again, and its chunks go at that visit. A
+  // page the browser keeps in its cache may come back and go on with them, so
+  // they stay whole meanwhile.
+  function journalLeft() {
+    const journal = state.journal;
+    if (!journal.database || !journal.session) return;
+    storeJournal();
+    nameJournalEnded();
+  }
+
+  function nameJournalEnded(session = state.journal.session) {
+    if (!endedJournals().includes(session)) setEndedJournals([...endedJournals(), session]);
+  }
+
+  // A session whose page comes back from the browser's cache goes on.
+  function keepJournal() {
+    const session = state.journal.session;
+    setEndedJournals(endedJournals().filter((ended) => ended !== session));
   }
 
   // Names as DOS and the file picker can show them.
@@ -1118,12 +1407,15 @@
       keepPendingRecovery(answer.text);
       syncStore();
     }
+    journalLeft();
   }
 
   window.addEventListener('beforeunload', leave);
   window.addEventListener('pagehide', leave);
   window.addEventListener('pageshow', (event) => {
-    if (event.persisted) state.leaveHandled = false;
+    if (!event.persisted) return;
+    state.leaveHandled = false;
+    keepJournal();
   });
 
   openInput.disabled = true;  // until the store is there
@@ -1191,6 +1483,15 @@
     },
     ended() {
       return state.ended ? {code: state.exitCode} : null;
+    },
+    // Resolves once everything the journal was given is in the database, and
+    // what became of the journals of earlier pages is there too.
+    journalStored() {
+      return new Promise((resolve) => {
+        state.journal.storedWaiters.push(resolve);
+        storeJournal();
+        journalMaybeStored();
+      });
     },
   };
 
