@@ -17,7 +17,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
 if [ "$node_major" -ge 18 ]; then
   ./scripts/web-build.sh build-web
-  (cd tests/web && npm ci --no-audit --no-fund && node --test)
+  [ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci --no-audit --no-fund)
+  (cd tests/web && node --test)
 elif [ "${CI:-}" = true ]; then
   echo "The web page's test needs Node.js 18 or later (found: ${node_major}); run scripts/setup.sh" >&2
   exit 1
