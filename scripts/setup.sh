@@ -12,7 +12,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev n
           libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth xdotool
           # the installed files' checks: manuals, menu entry, AppStream data, the package
-          man-db desktop-file-utils appstream dpkg-dev
+          man-db desktop-file-utils appstream dpkg-dev file
           # korvel-cad's DXF and mesh exchange, and the independent readers its tests use
           libdxflib-dev libassimp-dev python3-ezdxf assimp-utils
           # the web page: its build, and the browser its test drives

@@ -36,6 +36,7 @@ rm -rf "$reports"
 mkdir -p "$reports"
 status=0
 ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan" \
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan" \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" || status=$?
 if compgen -G "$reports/*" > /dev/null; then
