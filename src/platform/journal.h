@@ -194,11 +194,13 @@ struct JournalReplayResult {
 };
 
 // The program, as the entry points know it: its main function, the reset of
-// every module's state, and the writer of the recovery file (files/file.h).
+// every module's state, and the writer of the recovery file, as
+// WriteRecoveryDrawing (files/file.h) is: false when it failed, else the
+// file's name in name, empty when there was nothing to save.
 struct ProgramEntry {
     int (*main)() = nullptr;
     void (*reset)() = nullptr;
-    std::function<bool(std::string* name)> write_recovery;
+    std::function<bool(char* name, int size)> write_recovery;
 };
 
 // Plays the journal's session again on a PC of its own, in this process, and

@@ -130,11 +130,11 @@ JournalReplayResult ReplayJournal(const std::string& text, const std::string& ve
     ReplayFrontEnd front_end(player, [&](VirtualPC& pc) {
         // The recovery file is the one thing written for real.
         pc.replay = nullptr;
-        std::string name;
-        if (!program.write_recovery(&name)) {
+        char name[260] = "";
+        if (!program.write_recovery(name, sizeof name)) {
             result.outcome = JournalReplayResult::kNotSaved;
             result.reason = "the recovery file could not be written";
-        } else if (name.empty()) {
+        } else if (name[0] == '\0') {
             result.outcome = JournalReplayResult::kNothingToSave;
         } else {
             result.outcome = JournalReplayResult::kRecovered;

@@ -36,16 +36,7 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 }
 
 ProgramEntry TheProgram() {
-    ProgramEntry program;
-    program.main = KorvelMain;
-    program.reset = ResetProgram;
-    program.write_recovery = [](std::string* name) {
-        char buffer[260] = "";
-        const bool saved = WriteRecoveryDrawing(buffer, sizeof buffer);
-        *name = buffer;
-        return saved;
-    };
-    return program;
+    return {KorvelMain, ResetProgram, WriteRecoveryDrawing};
 }
 
 TEST(JournalStore, ARunningProgramsJournalIsWrittenAtOnceAndLocked) {

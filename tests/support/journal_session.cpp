@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "files/file.h"
 #include "platform/dosdir.h"
 #include "platform/frontend.h"
@@ -88,9 +90,9 @@ InProcessReplay ReplayInProcess(const std::string& journal) {
     ProgramEntry program;
     program.main = KorvelMain;
     program.reset = ResetProgram;
-    program.write_recovery = [&replay](std::string* name) {
+    program.write_recovery = [&replay](char* name, int size) {
         replay.drawing = DrawingFileBytes();
-        *name = replay.drawing.empty() ? "" : "KORVEL-RECOVERY-1.CAD";
+        std::snprintf(name, size, "%s", replay.drawing.empty() ? "" : "KORVEL-RECOVERY-1.CAD");
         return true;
     };
     replay.result = ReplayJournal(journal, KORVEL_VERSION, program);

@@ -114,16 +114,7 @@ int RunProgram(WindowFrontEnd& window, bool* ended_well) {
 
 // The program as the journal's replay needs it.
 ProgramEntry KorvelProgram() {
-    ProgramEntry program;
-    program.main = KorvelMain;
-    program.reset = ResetProgram;
-    program.write_recovery = [](std::string* name) {
-        char buffer[260] = "";
-        const bool saved = WriteRecoveryDrawing(buffer, sizeof buffer);
-        *name = buffer;
-        return saved;
-    };
-    return program;
+    return {KorvelMain, ResetProgram, WriteRecoveryDrawing};
 }
 
 // A session that ended without saving left its journal: its drawing is saved

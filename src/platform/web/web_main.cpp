@@ -198,15 +198,7 @@ std::string TakeString(char* text) {
 // journal: that session is played again and its drawing saved in the store
 // before this one starts. The lines that tell the user.
 std::vector<std::string> RecoverLostPages() {
-    ProgramEntry program;
-    program.main = KorvelMain;
-    program.reset = ResetProgram;
-    program.write_recovery = [](std::string* name) {
-        char buffer[260] = "";
-        const bool saved = WriteRecoveryDrawing(buffer, sizeof buffer);
-        *name = buffer;
-        return saved;
-    };
+    const ProgramEntry program{KorvelMain, ResetProgram, WriteRecoveryDrawing};
     std::vector<std::string> lines;
     while (char* text = korvel_js_take_old_journal()) {
         const std::string journal = TakeString(text);
