@@ -77,7 +77,9 @@ HeapStats HeapGetStats() {
     return {heap.blocks.size(), heap.live_bytes, heap.requests, heap.failures};
 }
 
-void HeapSetLimit(size_t bytes) { TheHeap().limit = bytes; }
+void HeapSetLimit(size_t bytes) {
+    TheHeap().limit = bytes;
+}
 
 void HeapFailNth(uint64_t n) {
     Heap& heap = TheHeap();

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-void* farmalloc(unsigned long nbytes);  // null when the block cannot be had
+void* farmalloc(unsigned long nbytes);                // null when the block cannot be had
 void* farrealloc(void* block, unsigned long nbytes);  // null and block kept on failure
-void farfree(void* block);  // null is ignored
+void farfree(void* block);                            // null is ignored
 
 struct HeapStats {
     size_t live_blocks;
