@@ -13,6 +13,7 @@
 #include "hidden_lines.h"
 #include "info.h"
 #include "platform/screenshot.h"
+#include "record/output_file.h"
 
 void Report(const std::string& file, const std::string& message) {
     std::fprintf(stderr, "korvel-cad: %s: %s\n", file.c_str(), message.c_str());
@@ -119,22 +120,9 @@ bool WriteOutput(const std::string& path, const std::string& bytes) {
         }
         return true;
     }
-    const std::string partial = path + ".korvel-cad-partial";
-    FILE* out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr) {
-        Report(path, std::string("cannot write: ") + std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const int saved_errno = errno;
-    if (std::fclose(out) != 0 || !written) {
-        std::remove(partial.c_str());
-        Report(path, std::string("cannot write: ") + std::strerror(written ? errno : saved_errno));
-        return false;
-    }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        Report(path, std::string("cannot write: ") + std::strerror(errno));
-        std::remove(partial.c_str());
+    std::string error;
+    if (!WriteFileWhole(path, bytes, &error)) {
+        Report(path, "cannot write: " + error);
         return false;
     }
     return true;
