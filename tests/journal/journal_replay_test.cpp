@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "files/test_dir.h"
-#include "platform/frontend.h"
-#include "platform/headless/headless.h"
-#include "platform/heap.h"
 #include "platform/pc.h"
-#include "shell/shell.h"
 #include "support/journal_session.h"
 
 namespace {
@@ -180,22 +176,12 @@ TEST(JournalReplay, AnotherDisplayAndTheKeyboardPointerPlayAgain) {
 
 TEST(JournalReplay, TheTitlePageShowsTheNoticeBelowItsText) {
     auto title_page = [](const std::vector<std::string>& notice) {
-        HeadlessFrontEnd front_end;
-        front_end.SetConsoleStream(nullptr);
-        VirtualPC pc;
-        pc.front_end = &front_end;
-        pc.console_notice = notice;
-        VirtualPC* previous = InstallPC(&pc);
-        try {
-            KorvelMain();
-        } catch (const PlatformStop&) {
-            // the title page waits for Enter
-        }
-        InstallPC(previous);
-        ResetProgram();
-        HeapReleaseAll();
-        EXPECT_TRUE(pc.console_notice.empty()) << "shown once";
-        return std::make_pair(PcConsoleText(pc), std::make_pair(pc.console.row, pc.console.col));
+        std::pair<std::string, std::pair<int, int>> seen;
+        AtTheTitlePage(notice, [&seen](const VirtualPC& pc) {
+            EXPECT_TRUE(pc.console_notice.empty()) << "shown once";
+            seen = {PcConsoleText(pc), {pc.console.row, pc.console.col}};
+        });
+        return seen;
     };
     const auto plain = title_page({});
     const std::string line = "The last session ended without saving; its drawing is in X.CAD";

@@ -5,22 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include "files/test_dir.h"
 #include "support/png_image.h"
 #include "support/replay_runner.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::string SamplePath(const std::string& name) {
     return std::string(KORVEL_SOURCE_DIR) + "/samples/" + name;
@@ -36,11 +28,11 @@ TEST_P(SampleScript, MakesTheCommittedDrawing) {
     std::transform(drawing.begin(), drawing.end(), drawing.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     drawing += ".CAD";
-    const ReplayResult run = RunReplay(ReadFile(SamplePath(script)));
+    const ReplayResult run = RunReplay(TestDirectory::ReadPath(SamplePath(script)));
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const std::string made = ReadFile(run.directory + "/" + drawing);
+    const std::string made = TestDirectory::ReadPath(run.directory + "/" + drawing);
     ASSERT_FALSE(made.empty()) << drawing << " was not saved";
-    EXPECT_TRUE(made == ReadFile(SamplePath(drawing)))
+    EXPECT_TRUE(made == TestDirectory::ReadPath(SamplePath(drawing)))
         << drawing << " differs from what " << script << " makes now";
 }
 
@@ -59,8 +51,8 @@ TEST(Zorbax, AnimateShowsTheSceneMoving) {
     constexpr int kShots = 6;
     for (int i = 0; i < kShots; ++i) script += "screenshot frame" + std::to_string(i) + ".png\n";
     script += "click 600 420\nchoose Done\nchoose Exit\nchoose Exit NOW\n";
-    const ReplayResult run =
-        RunReplay(script, {.files = {{"ZORBAX.CAD", ReadFile(SamplePath("ZORBAX.CAD"))}}});
+    const ReplayResult run = RunReplay(
+        script, {.files = {{"ZORBAX.CAD", TestDirectory::ReadPath(SamplePath("ZORBAX.CAD"))}}});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     ASSERT_TRUE(run.HasTrace("status 1 Click button to stop animation"));
     std::set<std::vector<uint8_t>> pictures;

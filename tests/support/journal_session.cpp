@@ -98,3 +98,22 @@ InProcessReplay ReplayInProcess(const std::string& journal) {
     replay.result = ReplayJournal(journal, KORVEL_VERSION, program);
     return replay;
 }
+
+void AtTheTitlePage(const std::vector<std::string>& notice,
+                    const std::function<void(const VirtualPC& pc)>& look) {
+    HeadlessFrontEnd front_end;
+    front_end.SetConsoleStream(nullptr);
+    VirtualPC pc;
+    pc.front_end = &front_end;
+    pc.console_notice = notice;
+    VirtualPC* previous = InstallPC(&pc);
+    try {
+        KorvelMain();
+    } catch (const PlatformStop&) {
+        // the title page waits for Enter, which never comes
+    }
+    InstallPC(previous);
+    look(pc);
+    ResetProgram();
+    HeapReleaseAll();
+}

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/journal.h"
+#include "platform/pc.h"
 
 // The drawing as a saved file holds it; empty when there are no objects (no
 // recovery file would be written).
@@ -42,3 +44,9 @@ struct InProcessReplay {
 
 // ReplayJournal with a recovery writer that keeps the drawing in memory.
 InProcessReplay ReplayInProcess(const std::string& journal);
+
+// Runs the program until its title page waits for Enter, with notice as the
+// lines the platform shows below the program's text; look(pc) then sees the
+// PC as the title page left it, before every module is reset.
+void AtTheTitlePage(const std::vector<std::string>& notice,
+                    const std::function<void(const VirtualPC& pc)>& look);

@@ -17,13 +17,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/frontend.h"
-#include "platform/headless/headless.h"
-#include "platform/heap.h"
 #include "platform/pc.h"
 #include "platform/sdl/screen_image.h"
 #include "platform/sharp_scale.h"
-#include "shell/shell.h"
+#include "support/journal_session.h"
 #include "support/png_image.h"
 #include "support/replay_runner.h"
 #include "x_session.h"
@@ -465,32 +462,20 @@ constexpr const char* kRecovered =
 // the program's own text console at the title page, the notice added, in the
 // window's colours.
 RgbImage TitlePageWithNotice(const std::string& notice) {
-    HeadlessFrontEnd front_end;
-    front_end.SetConsoleStream(nullptr);
-    VirtualPC pc;
-    pc.front_end = &front_end;
-    pc.console_notice = {notice};
-    VirtualPC* previous = InstallPC(&pc);
-    try {
-        KorvelMain();
-    } catch (const PlatformStop&) {
-        // the title page waits for Enter, which never comes
-    }
-    InstallPC(previous);
-    ResetProgram();
-    HeapReleaseAll();
     RgbImage image;
     image.width = kConsoleImageW;
     image.height = kConsoleImageH;
-    std::vector<uint32_t> row(static_cast<size_t>(image.width));
-    for (int y = 0; y < image.height; ++y) {
-        RenderConsoleRow(pc.console, y, kLightGrey, kBlack, row.data());
-        for (uint32_t pixel : row) {
-            image.rgb.push_back(static_cast<uint8_t>(pixel >> 16));
-            image.rgb.push_back(static_cast<uint8_t>(pixel >> 8));
-            image.rgb.push_back(static_cast<uint8_t>(pixel));
+    AtTheTitlePage({notice}, [&image](const VirtualPC& pc) {
+        std::vector<uint32_t> row(static_cast<size_t>(image.width));
+        for (int y = 0; y < image.height; ++y) {
+            RenderConsoleRow(pc.console, y, kLightGrey, kBlack, row.data());
+            for (uint32_t pixel : row) {
+                image.rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+                image.rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+                image.rgb.push_back(static_cast<uint8_t>(pixel));
+            }
         }
-    }
+    });
     return image;
 }
 
