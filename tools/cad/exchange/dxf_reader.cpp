@@ -732,11 +732,7 @@ class DxfFeed : public std::streambuf {
             case 20:
             case 30:
             case 42:
-                if (e.vertices == 0) {
-                    return Fail(group.line, "LWPOLYLINE group " + std::to_string(group.code) +
-                                                " before the first vertex's x (group 10)");
-                }
-                return true;
+                return AfterFirstX(group, e.vertices, "LWPOLYLINE", "vertex", 10);
             default:
                 return true;
         }
@@ -775,21 +771,23 @@ class DxfFeed : public std::streambuf {
                 return true;
             case 20:
             case 30:
-                if (e.controls == 0) {
-                    return Fail(group.line, "SPLINE group " + std::to_string(group.code) +
-                                                " before the first control point's x (group 10)");
-                }
-                return true;
+                return AfterFirstX(group, e.controls, "SPLINE", "control point", 10);
             case 21:
             case 31:
-                if (e.fits == 0) {
-                    return Fail(group.line, "SPLINE group " + std::to_string(group.code) +
-                                                " before the first fit point's x (group 11)");
-                }
-                return true;
+                return AfterFirstX(group, e.fits, "SPLINE", "fit point", 11);
             default:
                 return true;
         }
+    }
+
+    // A point's other groups belong to the point its x group (x_code) opened:
+    // before the first one there is no point to give them to.
+    bool AfterFirstX(const Group& group, long points_opened, const char* entity, const char* point,
+                     int x_code) {
+        if (points_opened > 0) return true;
+        return Fail(group.line, std::string(entity) + " group " + std::to_string(group.code) +
+                                    " before the first " + point + "'s x (group " +
+                                    std::to_string(x_code) + ")");
     }
 
     bool TooMany(const Group& group, const char* what, int count_code) {
